@@ -1,0 +1,1 @@
+// Assembles the application context from the compiled-in configuration.

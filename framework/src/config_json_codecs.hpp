@@ -221,7 +221,8 @@ inline Error field_error(std::string_view name, const std::string& message) {
 
 template <class Owner, std::size_t N>
 Result<Owner> read_keyed(const json& object, const std::array<FieldDescriptor<Owner>, N>& fields) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::ranges::none_of(fields, [&](const auto& field) { return field.name == key; })) {
             return err("unknown field `" + key + "`");
         }

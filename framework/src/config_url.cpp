@@ -19,6 +19,19 @@ bool valid_scheme(std::string_view scheme) {
            std::ranges::all_of(scheme, scheme_char);
 }
 
+// A registered name, IPv4 address, or bracketed IPv6 address.
+bool valid_host(std::string_view host) {
+    if (host.starts_with('[')) {
+        const auto inner = host.substr(1, host.size() - 2);
+        return host.size() > 2 && host.ends_with(']') &&
+               std::ranges::all_of(inner, [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+    }
+    constexpr std::string_view allowed_punctuation = "-._~%!$&'()*+,;=";
+    return !host.empty() && std::ranges::all_of(host, [&](unsigned char c) {
+        return std::isalnum(c) || allowed_punctuation.find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
 Result<std::uint16_t> parse_port(std::string_view digits, std::string_view text) {
     std::uint16_t port = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
@@ -42,7 +55,8 @@ Result<void> parse_authority(std::string_view authority, std::string_view text, 
         host_end = std::min(authority.find(':'), authority.size());
     }
     url.host = lower(authority.substr(0, host_end));
-    if (url.host.empty() || url.host == "[]") return err("web address \"" + std::string(text) + "\" has no host");
+    if (url.host.empty()) return err("web address \"" + std::string(text) + "\" has no host");
+    if (!valid_host(url.host)) return err("invalid host in web address \"" + std::string(text) + "\"");
     std::string_view rest = authority.substr(host_end);
     if (rest.empty()) return {};
     if (!rest.starts_with(':')) return err("unexpected text after the host in web address \"" + std::string(text) + "\"");

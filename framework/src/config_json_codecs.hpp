@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -85,28 +84,9 @@ struct Codec<PageAddress> {
     static Result<PageAddress> read(const json& value) {
         auto text = Codec<std::string>::read(value);
         if (!text) return err(text.error());
-        const auto colon = text->find(':');
-        const bool has_scheme = colon != std::string::npos && colon > 0 &&
-                                std::ranges::all_of(text->substr(0, colon), [](unsigned char c) {
-                                    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-                                }) &&
-                                std::isalpha(static_cast<unsigned char>(text->front()));
-        if (!has_scheme) return PageAddress{AppPage{*text}};
-        std::string scheme = text->substr(0, colon);
-        std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (scheme != "http" && scheme != "https") return PageAddress{OtherSchemeAddress{*text}};
-        auto url = Url::parse(*text);
-        if (!url) return err(url.error());
-        return PageAddress{*url};
+        return parse_page_address(*text);
     }
-    static json write(const PageAddress& value) {
-        struct Writer {
-            json operator()(const AppPage& page) const { return page.path; }
-            json operator()(const Url& url) const { return url.to_string(); }
-            json operator()(const OtherSchemeAddress& other) const { return other.address; }
-        };
-        return std::visit(Writer{}, value);
-    }
+    static json write(const PageAddress& value) { return to_string(value); }
 };
 
 template <class T>

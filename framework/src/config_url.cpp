@@ -94,6 +94,27 @@ Result<Url> Url::parse(std::string_view text) {
     return url;
 }
 
+Result<PageAddress> parse_page_address(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || !valid_scheme(text.substr(0, colon))) {
+        return PageAddress{AppPage{std::string(text)}};
+    }
+    const auto scheme = lower(text.substr(0, colon));
+    if (scheme != "http" && scheme != "https") return PageAddress{OtherSchemeAddress{std::string(text)}};
+    auto url = Url::parse(text);
+    if (!url) return err(url.error());
+    return PageAddress{std::move(url).value()};
+}
+
+std::string to_string(const PageAddress& address) {
+    struct Writer {
+        std::string operator()(const AppPage& page) const { return page.path; }
+        std::string operator()(const Url& url) const { return url.to_string(); }
+        std::string operator()(const OtherSchemeAddress& other) const { return other.address; }
+    };
+    return std::visit(Writer{}, address);
+}
+
 std::string Url::to_string() const {
     std::string out = scheme + "://" + host;
     if (port) out += ":" + std::to_string(*port);

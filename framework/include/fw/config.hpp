@@ -65,6 +65,10 @@ struct OtherSchemeAddress {  // an address whose scheme is neither http nor http
 };
 using PageAddress = std::variant<AppPage, Url, OtherSchemeAddress>;  // Url: http or https
 
+// Text with a scheme is an address (http and https parsed as Url); any other text is an application page.
+Result<PageAddress> parse_page_address(std::string_view text);
+std::string to_string(const PageAddress& address);
+
 struct Size {
     double width = 0;
     double height = 0;

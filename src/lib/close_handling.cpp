@@ -1,0 +1,7 @@
+#include "lib/close_handling.hpp"
+
+namespace tovrandel {
+
+void handle_run_event(const fw::AppHandle&, fw::RunEvent&) {}
+
+}  // namespace tovrandel

@@ -13,9 +13,13 @@ namespace {
 constexpr std::string_view notification_script = R"js((() => {
   let permission = __PERMISSION__;
   const invoke = (command, args) => window.__TOVRANDEL_IPC__.invoke(command, args);
+  const follow = (state) => {
+    if (state === 'granted' || state === 'denied' || state === 'default') permission = state;
+    return permission;
+  };
   Promise.resolve()
     .then(() => invoke('plugin:notification|permission_state'))
-    .then((state) => { permission = state; }, () => {});
+    .then(follow, () => {});
 
   class Notification extends EventTarget {
     constructor(title, options = {}) {
@@ -47,9 +51,9 @@ constexpr std::string_view notification_script = R"js((() => {
     static get maxActions() { return 0; }
     static requestPermission(callback) {
       return invoke('plugin:notification|request_permission').then((state) => {
-        permission = state;
-        if (typeof callback === 'function') callback(state);
-        return state;
+        follow(state);
+        if (typeof callback === 'function') callback(permission);
+        return permission;
       });
     }
   }

@@ -1,13 +1,12 @@
 #include "lib/page_commands.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 
 #include "fw/ipc_args.hpp"
 #include "fw/platform/services.hpp"
 #include "lib/debug_log.hpp"
+#include "lib/fatal.hpp"
 #include "lib/terminal_folder.hpp"
 #include "lib/tray.hpp"
 
@@ -51,11 +50,6 @@ constexpr PageCommand page_commands[] = {
     {"open_terminal", run_open_terminal},
     {"refresh_tray_menu", run_refresh_tray_menu},
 };
-
-[[noreturn]] void fatal(const char* message) {
-    std::fprintf(stderr, "%s (%s)\n", message, __FILE__);
-    std::exit(101);
-}
 
 }  // namespace
 

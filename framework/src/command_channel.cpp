@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_core.hpp"
+#include "command_message.hpp"
 #include "fw/acl.hpp"
 #include "fw/ipc.hpp"
 
@@ -106,40 +107,12 @@ acl::Origin origin_of(WebKitWebView* view) {
     return acl::Origin{local, std::string(address)};
 }
 
-struct Message {
-    std::string command;
-    Payload payload;
-    std::map<std::string, std::string> headers;
-};
-
-Result<Message> parse_message(const char* text) {
-    auto json = nlohmann::json::parse(text ? text : "", nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("cmd") || !json["cmd"].is_string())
-        return err("invalid command message");
-    Message message;
-    message.command = json["cmd"].get<std::string>();
-    if (auto headers = json.find("headers"); headers != json.end() && headers->is_object()) {
-        for (const auto& [name, value] : headers->items()) {
-            if (value.is_string()) message.headers[name] = value.get<std::string>();
-        }
-    }
-    if (auto bytes = json.find("bytes"); bytes != json.end() && bytes->is_string()) {
-        gsize size = 0;
-        guchar* decoded = g_base64_decode(bytes->get_ref<const std::string&>().c_str(), &size);
-        message.payload = Bytes(decoded, decoded + size);
-        g_free(decoded);
-    } else {
-        message.payload = json.value("payload", nlohmann::json::object());
-    }
-    return message;
-}
-
 std::string_view facility_name(std::string_view command) {
     command.remove_prefix(std::string_view("plugin:").size());
     return command.substr(0, command.find('|'));
 }
 
-void dispatch(AppCore& app, const WindowCore& window, Message message, const acl::Origin& origin,
+void dispatch(AppCore& app, const WindowCore& window, CommandMessage message, const acl::Origin& origin,
               Responder responder) {
     const acl::RuntimeAuthority& authority = *app.context.runtime_authority;
     const std::string& label = window.label;
@@ -182,7 +155,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     if (!app || !window->web_view) return FALSE;
     Responder responder = page_responder(app->handle(), reply, jsc_value_get_context(value));
     char* text = jsc_value_to_string(value);
-    auto message = parse_message(text);
+    auto message = parse_command_message(text);
     g_free(text);
     if (!message) {
         responder.reject(message.error());

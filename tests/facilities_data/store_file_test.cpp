@@ -28,7 +28,7 @@ TEST(JsonDocumentFile, ReadsMissingFileAsNothingAndRefusesWhatIsNoObject) {
     ASSERT_TRUE(missing.ok());
     EXPECT_FALSE(missing->has_value());
 
-    for (std::string_view bytes : {"", "{", "[1, 2]", "\"text\"", "{\"a\": 1} x"}) {
+    for (std::string_view bytes : {"", "{", "[1, 2]", "\"text\"", "{\"a\": 1} x", "{\"a\": 1e400}"}) {
         fs::path file = folder.path() / "bad.json";
         write_bytes(file, bytes);
         auto read = read_json_document(file);

@@ -74,7 +74,7 @@ Result<std::optional<nlohmann::json>> read_json_document(const fs::path& file) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
         return err("cannot parse " + file.string() + ": " + e.what());
     }
     if (!document.is_object()) return err("cannot use " + file.string() + ": it does not hold a JSON object");

@@ -2,6 +2,7 @@
 BUILD ?= out/release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
 .PHONY: setup build run test bench fuzz screenshots clean
 
@@ -20,6 +21,9 @@ test: build
 
 bench: build
 	@BUILD=$(BUILD) scripts/run_benchmarks.sh
+
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
 
 screenshots: build
 	@BUILD=$(BUILD) scripts/screenshots.sh

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/out/fuzz"
 seconds=${FUZZ_SECONDS:-60}
-jobs=${JOBS:-6}
+jobs=${JOBS:-$(nproc)}
 
 cd "$root"
 if (($#)); then

@@ -109,6 +109,9 @@ TEST(ContextThread, FailureEndsWithCode101BeforeTheApplicationIsBuilt) {
 }
 
 TEST(ContextThread, MemoryExhaustionAbortsWithoutTheFailureLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under a sanitizer a failed allocation ends the process instead of throwing";
+#endif
     auto outcome = run_in_child([] {
         tovrandel::create_context_on_thread(
             [](fw::EmbeddedAssets) -> fw::Context {

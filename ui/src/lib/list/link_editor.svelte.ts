@@ -1,13 +1,13 @@
 import type { LinkItem } from '$lib/stores/links';
 import { textOf } from './fields';
 
-export interface LinkChanges {
+export interface EditedFields {
 	name: string;
 	category: string;
 	path: string;
 }
 
-export type UpdateLink = (id: string, changes: LinkChanges) => Promise<void>;
+export type UpdateLink = (id: string, changes: EditedFields) => Promise<void>;
 
 /** The one record being edited, with copies of its fields; shared by the table and the grid. */
 export class LinkEditor {

@@ -1,5 +1,5 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi, type Mock } from 'vitest';
 import ContextMenu from './ContextMenu.svelte';
 
 const handlerNames = [
@@ -7,9 +7,9 @@ const handlerNames = [
 ] as const;
 
 function renderMenu(props: Partial<{ x: number; y: number; isPinned: boolean; isFavorite: boolean; isUrl: boolean; isGroup: boolean; label: string }>) {
-	const handlers = Object.fromEntries(handlerNames.map((name) => [name, vi.fn()])) as Record<
+	const handlers = Object.fromEntries(handlerNames.map((name) => [name, vi.fn<() => void>()])) as Record<
 		(typeof handlerNames)[number],
-		ReturnType<typeof vi.fn>
+		Mock<() => void>
 	>;
 	const view = render(ContextMenu, {
 		x: 20, y: 30, isPinned: false, isFavorite: false, isUrl: false, isGroup: false, label: '開く',

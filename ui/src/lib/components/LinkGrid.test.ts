@@ -12,7 +12,16 @@ const links = [
 function renderGrid(canDrag: boolean) {
 	const onReorder = vi.fn();
 	const actions = recordingActions();
-	render(LinkGrid, { links, canDrag, outlineDropTarget: canDrag, actions, onContextMenu: vi.fn(), onReorder });
+	render(LinkGrid, {
+		links,
+		canDrag,
+		outlineDropTarget: canDrag,
+		actions,
+		columns: 2,
+		viewport: { top: 0, height: 800 },
+		onContextMenu: vi.fn(),
+		onReorder
+	});
 	const card = (id: string) => document.querySelector<HTMLElement>(`li[data-id="${id}"]`)!;
 	return { onReorder, actions, card };
 }

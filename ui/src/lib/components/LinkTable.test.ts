@@ -2,16 +2,18 @@ import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { LinkEditor } from '$lib/list/link_editor.svelte';
 import { linkItem } from '$lib/list/test_links';
+import { overscanRows } from '$lib/list/visible_window';
 import type { LinkItem } from '$lib/stores/links';
 import LinkTable from './LinkTable.svelte';
 import { recordingActions } from './test_actions';
 
-function renderTable(links: LinkItem[], update = vi.fn(async () => {})) {
+function renderTable(links: LinkItem[], update = vi.fn(async () => {}), viewport = { top: 0, height: 800 }) {
 	const editor = new LinkEditor(update);
 	const actions = recordingActions();
 	render(LinkTable, {
 		links,
 		sort: { key: 'name', direction: 'desc' },
+		viewport,
 		onSort: vi.fn(),
 		editor,
 		actions,
@@ -66,5 +68,15 @@ describe('LinkTable', () => {
 	it('reads "リンクがありません" with no records', () => {
 		renderTable([]);
 		expect(screen.getByRole('cell', { name: 'リンクがありません' }).getAttribute('colspan')).toBe('4');
+	});
+
+	it('draws only the rows near the view, keeping the height of the others as space', () => {
+		const many = Array.from({ length: 200 }, (_, i) => linkItem({ id: `r${i}` }));
+		renderTable(many, undefined, { top: 44 * 100, height: 440 });
+		const drawn = [...document.querySelectorAll('tr[data-id]')].map((row) => row.getAttribute('data-id'));
+		const [first, end] = [100 - overscanRows, 110 + overscanRows];
+		expect([drawn[0], drawn.at(-1)]).toEqual([`r${first}`, `r${end - 1}`]);
+		const spacers = [...document.querySelectorAll<HTMLElement>('tr[aria-hidden] td')].map((td) => td.style.height);
+		expect(spacers).toEqual([`${first * 44}px`, `${(200 - end) * 44}px`]);
 	});
 });

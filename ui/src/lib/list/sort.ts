@@ -1,5 +1,5 @@
 import type { LinkItem } from '$lib/stores/links';
-import { textOf } from './fields';
+import { loweredFields } from './fields';
 
 export type SortKey = 'manual' | 'name' | 'category';
 export type SortDirection = 'asc' | 'desc';
@@ -24,7 +24,7 @@ function compareCodeUnits(a: string, b: string): number {
 
 /**
  * Pinned records first, then by the key; ties keep list order (the sort is stable).
- * The sort values are lower-cased once per record, not once per comparison.
+ * The sort values are looked up once per record, not once per comparison.
  */
 export function sortLinks(links: readonly LinkItem[], order: SortOrder): LinkItem[] {
 	const { key } = order;
@@ -32,7 +32,7 @@ export function sortLinks(links: readonly LinkItem[], order: SortOrder): LinkIte
 	const rows = links.map((link) => ({
 		link,
 		pinned: link.isPinned === true,
-		value: key === 'manual' ? '' : textOf(link, key).toLowerCase()
+		value: key === 'manual' ? '' : loweredFields(link)[key]
 	}));
 	rows.sort((a, b) => {
 		if (a.pinned !== b.pinned) return a.pinned ? -1 : 1;

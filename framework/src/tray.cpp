@@ -60,7 +60,7 @@ TrayIconBuilder& TrayIconBuilder::on_tray_icon_event(TrayIconEventHandler handle
     return *this;
 }
 
-Result<TrayIcon> TrayIconBuilder::build(const AppHandle& app) && {
+Result<TrayIcon> TrayIconBuilder::build(const AppHandle& app) {
     auto& registry = app.extension<TrayRegistry>();
     if (registry.icons.contains(id_)) return err("a tray icon with id " + id_ + " already exists");
 

@@ -111,9 +111,9 @@ public:
     TrayIconBuilder& on_menu_event(MenuEventHandler handler);
     TrayIconBuilder& on_tray_icon_event(TrayIconEventHandler handler);
 
-    // Shows the icon and keeps it for the life of the application. Fails when the
-    // application already has a tray icon with this id.
-    Result<TrayIcon> build(const AppHandle& app) &&;
+    // Shows the icon and keeps it for the life of the application; takes the builder's
+    // menu and handlers. Fails when the application already has a tray icon with this id.
+    Result<TrayIcon> build(const AppHandle& app);
 
 private:
     std::string id_;

@@ -1,0 +1,6 @@
+// Ambient types for the page.
+declare global {
+	namespace App {}
+}
+
+export {};

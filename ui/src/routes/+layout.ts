@@ -1,0 +1,2 @@
+// All rendering happens in the web view.
+export const ssr = false;

@@ -1,9 +1,31 @@
 #include "lib/run.hpp"
 
-#include <cstdlib>
+#include "config/page_assets.hpp"
+#include "lib/close_handling.hpp"
+#include "lib/fatal.hpp"
+#include "lib/page_commands.hpp"
+#include "lib/tray.hpp"
 
 namespace tovrandel {
 
-void run() { std::exit(0); }
+fw::Builder make_app_builder() {
+    fw::Builder builder;
+    builder.setup(setup_tray);
+    builder.invoke_handler(invoke_handler);
+    return builder;
+}
+
+void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app) {
+    fw::Builder builder = make_app_builder();
+    fw::Context context = create_context_on_thread(body, config::page_assets());
+    auto app = std::move(builder).build(std::move(context));
+    if (!app) fatal("error while building the application: " + app.error());
+    run_app(*app);
+    std::exit(0);
+}
+
+void run() {
+    start(context_thread_body, [](fw::App& app) { app.run(handle_run_event); });
+}
 
 }  // namespace tovrandel

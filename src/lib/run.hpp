@@ -1,8 +1,21 @@
 #pragma once
+// Start-up: facilities, hooks, the context thread, the application and its event loop.
+
+#include <functional>
+
+#include "fw/app.hpp"
+#include "lib/context_thread.hpp"
 
 namespace tovrandel {
 
-// Builds the application and runs its event loop; never returns.
+// The builder with the setup hook, the eight facilities in order and the command handler.
+fw::Builder make_app_builder();
+
+// Builds the context on the context thread with `body`, builds the application and hands it
+// to `run_app` (which runs the event loop). Fatal errors end the process.
+[[noreturn]] void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app);
+
+// The program: `start` with the real context and the host's run-event callback; never returns.
 [[noreturn]] void run();
 
 }  // namespace tovrandel

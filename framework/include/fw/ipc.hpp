@@ -2,6 +2,7 @@
 // One call from a page to the host, and the means to answer it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,12 +25,23 @@ using Bytes = std::vector<std::uint8_t>;
 using Payload = std::variant<nlohmann::json, Bytes>;
 
 // The answer to a call: a JSON value, raw bytes, or an error text.
+struct Answer {
+    enum class Kind { value, bytes, error };
+    Kind kind = Kind::value;
+    nlohmann::json value;
+    Bytes bytes;
+    std::string error;
+};
+
 // Copyable; the first answer wins, later ones are ignored. Any thread may answer:
-// the reply is delivered on the main thread.
+// the web view's reply is delivered on the main thread.
 class Responder {
 public:
     struct State;
     explicit Responder(std::shared_ptr<State> state);
+
+    // A responder that hands its one answer to `sink` (tests, internal calls).
+    static Responder to(std::function<void(Answer)> sink);
 
     void resolve(nlohmann::json value) const;
     void resolve_bytes(Bytes bytes) const;

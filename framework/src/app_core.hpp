@@ -1,0 +1,71 @@
+#pragma once
+// Private state of the running application, shared by the runtime's parts.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "fw/app.hpp"
+#include "fw/context.hpp"
+#include "fw/facility.hpp"
+
+namespace fw::detail {
+
+// The scheme the application's own pages are served from; its origin is the only local one.
+inline constexpr const char* kAppScheme = "tovrandel";
+inline constexpr const char* kAppOrigin = "tovrandel://localhost";
+
+struct WindowCore {
+    std::string label;
+    GtkWindow* window = nullptr;        // null once destroyed
+    WebKitWebView* web_view = nullptr;  // owned by the window
+    GdkWindowState state = GdkWindowState(0);
+    std::weak_ptr<AppCore> app;
+};
+
+struct AppCore : std::enable_shared_from_this<AppCore> {
+    Context context;
+    SetupHook setup;
+    std::vector<std::unique_ptr<Facility>> facilities;
+    CommandHandler handler;
+    RunEventHandler on_event;
+
+    WebKitWebContext* web_context = nullptr;
+    std::vector<std::shared_ptr<WindowCore>> windows;  // main thread only
+    std::map<std::type_index, std::shared_ptr<void>> extensions;
+
+    // Posting stays possible until the loop has ended.
+    std::mutex post_mutex;
+    bool accepting_posts = true;
+
+    std::atomic<int> exit_code{0};
+    bool exit_requested = false;
+
+    AppHandle handle() { return AppHandle(shared_from_this()); }
+    Facility* find_facility(std::string_view name) const;
+
+    // Delivers a run event to the facilities, then to the host's callback.
+    void emit(RunEvent event);
+};
+
+// Creates a window with its web view from a window definition (main thread).
+Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConfig& config);
+
+// The page origin: registers the scheme that serves the assets.
+void register_app_scheme(AppCore& app);
+
+// The command channel of one web view: the bridge script and its message handler.
+void attach_command_channel(AppCore& app, const std::shared_ptr<WindowCore>& window,
+                            WebKitUserContentManager* content);
+
+// The address a window's page is loaded from.
+std::string page_address(const PageAddress& address);
+
+}  // namespace fw::detail

@@ -2,8 +2,6 @@
 
 #include <variant>
 
-#include "fw/window_state.hpp"
-
 namespace tovrandel {
 
 void handle_run_event(const fw::AppHandle& app, fw::RunEvent& event) {
@@ -14,7 +12,8 @@ void handle_run_event(const fw::AppHandle& app, fw::RunEvent& event) {
 
     close->prevent_close();
     // Saved before hiding, so the state records the window as the user left it, visible.
-    (void)fw::save_window_state(app, fw::window_state::StateFlags::all);
+    // WINDOW-STATE CALL SITE: (void)fw::save_window_state(app, fw::window_state::StateFlags::all);
+    // from "fw/window_state.hpp", once the window-state facility is in main.
     if (auto window = app.get_window("main")) (void)window->hide();
 }
 

@@ -167,12 +167,14 @@ GVariant* SniPeer::event(std::int32_t id, const char* event_id, GError** error) 
                 g_variant_new("(isvu)", id, event_id, g_variant_new_string(""), 0u), error);
 }
 
-bool SniPeer::click(const std::string& label) {
+bool SniPeer::click(const std::string& label, bool settle) {
     for (const auto& entry : layout()) {
         if (entry.type.empty() && entry.label == label) {
             GVariant* reply = event(entry.id, "clicked", nullptr);
-            if (reply) g_variant_unref(reply);
-            return reply != nullptr;
+            if (!reply) return false;
+            g_variant_unref(reply);
+            if (settle) revision();
+            return true;
         }
     }
     return false;
@@ -182,6 +184,7 @@ void SniPeer::call_item(const char* method, std::int32_t x, std::int32_t y) {
     GVariant* reply = call("/StatusNotifierItem", "org.kde.StatusNotifierItem", method, g_variant_new("(ii)", x, y),
                            nullptr);
     if (reply) g_variant_unref(reply);
+    revision();  // the handler has run once this answers
 }
 
 namespace {

@@ -58,8 +58,9 @@ public:
     std::vector<LayoutEntry> layout();
     // The labels of the layout, with "---" for a separator.
     std::vector<std::string> labels();
-    // Clicks the item whose label is `label`; false when there is none.
-    bool click(const std::string& label);
+    // Clicks the item whose label is `label`; false when there is none. With `settle`, a
+    // further call follows, so the item's handler has run when this returns.
+    bool click(const std::string& label, bool settle = true);
     GVariant* event(std::int32_t id, const char* event_id, GError** error);
     void call_item(const char* method, std::int32_t x = 10, std::int32_t y = 20);
     GVariant* item_property(const char* name);

@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "fw/window_state.hpp"
+
 namespace tovrandel {
 
 void handle_run_event(const fw::AppHandle& app, fw::RunEvent& event) {
@@ -12,8 +14,7 @@ void handle_run_event(const fw::AppHandle& app, fw::RunEvent& event) {
 
     close->prevent_close();
     // Saved before hiding, so the state records the window as the user left it, visible.
-    // WINDOW-STATE CALL SITE: (void)fw::save_window_state(app, fw::window_state::StateFlags::all);
-    // from "fw/window_state.hpp", once the window-state facility is in main.
+    (void)fw::save_window_state(app, fw::window_state::StateFlags::all);
     if (auto window = app.get_window("main")) (void)window->hide();
 }
 

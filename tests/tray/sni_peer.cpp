@@ -1,5 +1,8 @@
 #include "sni_peer.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -62,14 +65,15 @@ void FakeWatcher::on_method_call(GDBusConnection*, const char*, const char*, con
 }
 
 std::string FakeWatcher::wait_for_item(std::chrono::milliseconds timeout) {
+    const std::string own = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-";
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return !items_.empty(); });
-    return items_.empty() ? std::string() : items_.front();
-}
-
-std::vector<std::string> FakeWatcher::registered() {
-    std::lock_guard lock(mutex_);
-    return items_;
+    std::string found;
+    changed_.wait_for(lock, timeout, [&] {
+        auto mine = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.starts_with(own); });
+        if (mine != items_.end()) found = *mine;
+        return mine != items_.end();
+    });
+    return found;
 }
 
 SniPeer::SniPeer(std::string bus_name)

@@ -23,9 +23,9 @@ public:
     FakeWatcher();
     ~FakeWatcher();
 
-    // The first registered service name; empty after the timeout. Any thread.
+    // The first service name registered by this process (other programs on the bus may
+    // register too); empty after the timeout. Any thread.
     std::string wait_for_item(std::chrono::milliseconds timeout = 5s);
-    std::vector<std::string> registered();
 
 private:
     static void on_method_call(GDBusConnection*, const char* sender, const char*, const char*, const char* method,

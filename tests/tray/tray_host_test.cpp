@@ -87,7 +87,10 @@ protected:
         fw::platform::set_opener(std::move(opener));
     }
 
-    void TearDown() override { std::filesystem::remove_all(data_home_); }
+    void TearDown() override {
+        std::error_code ignored;  // the web view's own files may still be landing
+        std::filesystem::remove_all(data_home_, ignored);
+    }
 
     std::filesystem::path app_dir() const { return data_home_ / "com.tovrandel.app"; }
 

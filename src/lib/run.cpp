@@ -1,6 +1,11 @@
 #include "lib/run.hpp"
 
 #include "config/page_assets.hpp"
+#include "fw/facilities/clipboard.hpp"
+#include "fw/facilities/dialog.hpp"
+#include "fw/facilities/notification.hpp"
+#include "fw/facilities/opener.hpp"
+#include "fw/facilities/shell.hpp"
 #include "lib/close_handling.hpp"
 #include "lib/fatal.hpp"
 #include "lib/page_commands.hpp"
@@ -11,6 +16,11 @@ namespace tovrandel {
 fw::Builder make_app_builder() {
     fw::Builder builder;
     builder.setup(setup_tray);
+    builder.facility(fw::facilities::make_opener({.link_click_script = true}));
+    builder.facility(fw::facilities::make_shell());
+    builder.facility(fw::facilities::make_clipboard());
+    builder.facility(fw::facilities::make_dialog());
+    builder.facility(fw::facilities::make_notification({.granted_at_start = true}));
     builder.invoke_handler(invoke_handler);
     return builder;
 }

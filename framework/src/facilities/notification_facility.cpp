@@ -123,6 +123,8 @@ void NotificationFacility::invoke(Invocation& call) {
     }).detach();
 }
 
-std::unique_ptr<Facility> make_notification() { return std::make_unique<NotificationFacility>(); }
+std::unique_ptr<Facility> make_notification(NotificationOptions options) {
+    return std::make_unique<NotificationFacility>(options);
+}
 
 }  // namespace fw::facilities

@@ -1,7 +1,7 @@
 #pragma once
 // The notification facility: desktop notifications and their permission state, and a
 // page script that gives the page the web's standard notification interface over them.
-// Permission is granted on request and the state lasts for the process.
+// Permission is granted on request (or from the start) and the state lasts for the process.
 
 #include <atomic>
 #include <memory>
@@ -14,8 +14,15 @@
 
 namespace fw::facilities {
 
+struct NotificationOptions {
+    // A desktop program notifies its own user: the host grants permission from the start.
+    bool granted_at_start = false;
+};
+
 class NotificationFacility : public Facility {
 public:
+    explicit NotificationFacility(NotificationOptions options = {}) : granted_(options.granted_at_start) {}
+
     std::string_view name() const override { return "notification"; }
     std::string page_script() const override;
     void invoke(Invocation& call) override;
@@ -34,9 +41,9 @@ private:
     };
     Result<Notice> read_notice(const nlohmann::json& args) const;
 
-    std::atomic<bool> granted_ = false;
+    std::atomic<bool> granted_;
 };
 
-std::unique_ptr<Facility> make_notification();
+std::unique_ptr<Facility> make_notification(NotificationOptions options = {});
 
 }  // namespace fw::facilities

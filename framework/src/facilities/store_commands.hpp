@@ -15,7 +15,10 @@ class StoreCommands {
 public:
     using DataDir = std::function<Result<std::filesystem::path>()>;
 
-    explicit StoreCommands(StoreSettings settings = {}) : registry_(settings) {}
+    explicit StoreCommands(StoreSettings settings = {}) : registry_(settings, own_table_) {}
+
+    // Keeps the stores in the application's resource table.
+    void use_table(Resources& table) { registry_.use_table(table); }
 
     static bool knows(std::string_view command);
     // `data_dir` gives the folder that store paths are relative to.
@@ -29,6 +32,7 @@ private:
     Result<nlohmann::json> get_store(const std::filesystem::path& file) const;
     Result<nlohmann::json> on_store(std::string_view command, const nlohmann::json& args);
 
+    Resources own_table_;
     StoreRegistry registry_;
 };
 

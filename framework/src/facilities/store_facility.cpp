@@ -1,7 +1,5 @@
 #include "fw/facilities/store.hpp"
 
-#include <limits>
-
 #include "store_commands.hpp"
 
 namespace fw::facilities {
@@ -13,6 +11,11 @@ public:
 
     std::string_view name() const override { return "store"; }
 
+    Result<void> setup(const AppHandle& app) override {
+        commands_.use_table(app.extension<Resources>());
+        return {};
+    }
+
     void invoke(Invocation& call) override {
         const std::string command = call.facility_command();
         if (!StoreCommands::knows(command)) return call.reject(command_not_found_text(call.command()));
@@ -23,8 +26,6 @@ public:
         call.resolve(std::move(result).value());
     }
 
-    bool close_resource(ResourceId id) { return commands_.close(id); }
-
 private:
     StoreCommands commands_;
 };
@@ -32,10 +33,5 @@ private:
 }  // namespace
 
 std::unique_ptr<Facility> make_store(StoreSettings settings) { return std::make_unique<StoreFacility>(settings); }
-
-bool close_store_resource(const AppHandle& app, std::uint64_t rid) {
-    auto* store = app.facility_as<StoreFacility>("store");
-    return store && rid <= std::numeric_limits<ResourceId>::max() && store->close_resource(static_cast<ResourceId>(rid));
-}
 
 }  // namespace fw::facilities

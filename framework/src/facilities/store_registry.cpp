@@ -73,30 +73,22 @@ Result<ResourceId> StoreRegistry::load(const fs::path& file) {
     if (auto id = find(file)) return *id;
     auto read = read_json_document(file);
     if (!read) return err(read.error());
-    ResourceId id = next_id_++;
-    stores_.emplace(id, std::make_unique<Store>(file, read->value_or(nlohmann::json::object()), settings_));
-    ids_.emplace(file, id);
+    ResourceId id = table_->add(std::make_shared<Store>(file, read->value_or(nlohmann::json::object()), settings_));
+    ids_[file] = id;
     return id;
 }
 
 std::optional<ResourceId> StoreRegistry::find(const fs::path& file) const {
     auto found = ids_.find(file);
-    if (found == ids_.end()) return std::nullopt;
+    // A closed store's id stays behind here; it no longer counts.
+    if (found == ids_.end() || !table_->get<Store>(found->second)) return std::nullopt;
     return found->second;
 }
 
-Result<Store*> StoreRegistry::get(ResourceId id) const {
-    auto found = stores_.find(id);
-    if (found == stores_.end()) return err("no store has the resource id " + std::to_string(id));
-    return found->second.get();
-}
-
-bool StoreRegistry::close(ResourceId id) {
-    auto found = stores_.find(id);
-    if (found == stores_.end()) return false;
-    ids_.erase(found->second->file());
-    stores_.erase(found);
-    return true;
+Result<std::shared_ptr<Store>> StoreRegistry::get(ResourceId id) const {
+    auto store = table_->get<Store>(id);
+    if (!store) return err("no store has the resource id " + std::to_string(id));
+    return store;
 }
 
 }  // namespace fw::facilities

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facilities/store.hpp"
+#include "fw/resources.hpp"
 #include "fw/result.hpp"
 
 namespace fw::facilities {
@@ -49,21 +50,24 @@ private:
 // The file of a store path: relative to the data folder and never climbing out of it.
 Result<std::filesystem::path> store_file_path(const std::filesystem::path& data_dir, std::string_view path);
 
+// Stores are resources of the application's table, so a page releases one by its id like any other.
 class StoreRegistry {
 public:
-    explicit StoreRegistry(StoreSettings settings = {}) : settings_(settings) {}
+    StoreRegistry(StoreSettings settings, Resources& table) : settings_(settings), table_(&table) {}
+
+    // Keeps the stores in another table from now on (before the first load).
+    void use_table(Resources& table) { table_ = &table; }
 
     // The store of `file`, read on first use; the same id again while it stays open.
     Result<ResourceId> load(const std::filesystem::path& file);
     std::optional<ResourceId> find(const std::filesystem::path& file) const;
-    Result<Store*> get(ResourceId id) const;
-    bool close(ResourceId id);
+    Result<std::shared_ptr<Store>> get(ResourceId id) const;
+    bool close(ResourceId id) { return table_->close(id); }
 
 private:
     StoreSettings settings_;
+    Resources* table_;
     std::map<std::filesystem::path, ResourceId> ids_;
-    std::map<ResourceId, std::unique_ptr<Store>> stores_;
-    ResourceId next_id_ = 1;
 };
 
 }  // namespace fw::facilities

@@ -16,7 +16,5 @@ struct StoreSettings {
 std::unique_ptr<Facility> make_store(StoreSettings settings = {});
 
 // Releases a resource id handed out by the store facility registered in `app`
-// (the page's resource close); false when it names no open store.
-bool close_store_resource(const AppHandle& app, std::uint64_t rid);
 
 }  // namespace fw::facilities

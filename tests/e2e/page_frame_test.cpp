@@ -79,4 +79,26 @@ TEST(PageFrame, SearchShortcutFocusesAndSelectsTheSearchText) {
     EXPECT_EQ(result, json({{"plainF", false}, {"ctrlF", true}, {"again", true}}));
 }
 
+TEST(PageFrame, FirstStartWritesNoFile) {
+    Host host;
+    wait_for_frame(host);
+    ASSERT_TRUE(host.wait_until("new Promise((done) => setTimeout(() => done(true), 1500))"));
+    EXPECT_FALSE(host.read_data_file("links.json").has_value());
+    EXPECT_FALSE(host.read_data_file("settings.json").has_value());
+}
+
+TEST(PageFrame, ChoosingAThemeAppliesAndStoresItWithTheViewModeAsStored) {
+    Host host({.files = {{"settings.json", R"({"settings": {"theme": "green"}})"}}});
+    wait_for_frame(host);
+    ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'green'"));
+    EXPECT_EQ(host.eval("return document.querySelector('[data-view]').getAttribute('data-view');"), "grid");
+    host.eval("document.querySelector('button[title=\"設定\"]').click(); return null;");
+    ASSERT_TRUE(host.wait_until("document.querySelectorAll('[aria-pressed]').length === 6"));
+    host.eval("[...document.querySelectorAll('[aria-pressed]')].find((b) => b.textContent.trim() === 'Blue').click();"
+              "return null;");
+    ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'blue'"));
+    ASSERT_TRUE(host.wait_until("new Promise((done) => setTimeout(() => done(true), 300))"));
+    EXPECT_EQ(host.read_data_file("settings.json").value_or(""), "{\n  \"settings\": {\n    \"theme\": \"blue\"\n  }\n}");
+}
+
 }  // namespace

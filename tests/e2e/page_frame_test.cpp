@@ -88,7 +88,7 @@ TEST(PageFrame, FirstStartWritesNoFile) {
 }
 
 TEST(PageFrame, ChoosingAThemeAppliesAndStoresItWithTheViewModeAsStored) {
-    Host host({.files = {{"settings.json", R"({"settings": {"theme": "green"}})"}}});
+    Host host(e2e::HostOptions::with_files({{"settings.json", R"({"settings": {"theme": "green"}})"}}));
     wait_for_frame(host);
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'green'"));
     EXPECT_EQ(host.eval("return document.querySelector('[data-view]').getAttribute('data-view');"), "grid");

@@ -36,7 +36,7 @@ describe('notify permission steps', () => {
 		expect(consoleError).not.toHaveBeenCalled();
 	});
 
-	it.each([
+	it.each<[string, () => unknown, () => Promise<string>, string]>([
 		['the host check fails', () => Promise.reject('no host'), async () => 'granted', 'no host'],
 		['the permission request fails', () => false, () => Promise.reject('refused'), 'refused']
 	])('writes "Notification error:" and shows nothing when %s', async (_name, host, request, error) => {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app_core.hpp"
+#include "fw/facilities/core.hpp"
 
 namespace fw {
 
@@ -138,6 +139,8 @@ Result<App> Builder::build(Context context) && {
     core->context = std::move(context);
     core->setup = std::move(setup_);
     core->facilities = std::move(facilities_);
+    // The framework's own facilities answer the core commands.
+    for (auto& facility : facilities::make_core()) core->facilities.push_back(std::move(facility));
     core->handler = std::move(handler_);
     return App(std::move(core));
 }

@@ -1,9 +1,98 @@
 #include "lib/page_commands.hpp"
 
+#include <system_error>
+#include <thread>
+
+#include "fw/ipc_args.hpp"
+#include "fw/platform/services.hpp"
+#include "lib/debug_log.hpp"
+#include "lib/fatal.hpp"
+#include "lib/terminal_folder.hpp"
+#include "lib/tray.hpp"
+
 namespace tovrandel {
+namespace {
 
-bool invoke_handler(fw::Invocation&) { return false; }
+template <class Body>
+fw::Result<void> with_path(const fw::Invocation& call, Body body) {
+    auto path = fw::ipc::string_arg(call, "path");
+    if (!path) return fw::err(path.error());
+    return body(path.value());
+}
 
-fw::Result<void> launch_link(const fw::AppHandle&, const std::string&) { return fw::err("not yet available"); }
+fw::Result<void> run_launch_link(const fw::Invocation& call) {
+    const fw::AppHandle& app = call.app();
+    return with_path(call, [&](const std::string& path) { return launch_link(app, path); });
+}
+
+fw::Result<void> run_reveal_link(const fw::Invocation& call) {
+    const fw::AppHandle& app = call.app();
+    return with_path(call, [&](const std::string& path) { return reveal_link(app, path); });
+}
+
+fw::Result<void> run_open_terminal(const fw::Invocation& call) {
+    return with_path(call, [](const std::string& path) { return open_terminal(path); });
+}
+
+fw::Result<void> run_refresh_tray_menu(const fw::Invocation& call) {
+    refresh_tray_menu(call.app());
+    return {};
+}
+
+struct PageCommand {
+    std::string_view name;
+    fw::Result<void> (*run)(const fw::Invocation&);
+};
+
+constexpr PageCommand page_commands[] = {
+    {"launch_link", run_launch_link},
+    {"reveal_link", run_reveal_link},
+    {"open_terminal", run_open_terminal},
+    {"refresh_tray_menu", run_refresh_tray_menu},
+};
+
+}  // namespace
+
+bool invoke_handler(fw::Invocation& call) {
+    for (const PageCommand& command : page_commands) {
+        if (call.command() != command.name) continue;
+        const fw::Result<void> result = command.run(call);
+        if (result) {
+            call.resolve(nullptr);
+        } else {
+            call.reject(result.error());
+        }
+        return true;
+    }
+    return false;
+}
+
+bool is_web_address(std::string_view path) { return path.starts_with("http"); }
+
+fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
+    write_debug_line(" (Plugin): Launching path: " + path);
+    auto& opener = fw::platform::opener();
+    return is_web_address(path) ? opener.open_url(path) : opener.open_path(path);
+}
+
+fw::Result<void> reveal_link(const fw::AppHandle&, const std::string& path) {
+    write_debug_line(" (Plugin): Revealing path: " + path);
+    return fw::platform::opener().reveal_item(path);
+}
+
+fw::Result<void> open_terminal(const std::string& path) {
+    write_debug_line(": Opening terminal at: " + path);
+    const std::string target_dir = terminal_folder(path);
+    write_debug_line(": target_dir set to: " + target_dir);
+    return fw::platform::terminal().open_at(target_dir);
+}
+
+void refresh_tray_menu(const fw::AppHandle& app) {
+    try {
+        std::thread(load_favourites_for_tray, app).detach();
+    } catch (const std::system_error&) {
+        fatal("failed to spawn thread");
+    }
+}
 
 }  // namespace tovrandel

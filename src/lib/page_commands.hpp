@@ -2,6 +2,7 @@
 // The page's four commands to the host.
 
 #include <string>
+#include <string_view>
 
 #include "fw/app.hpp"
 #include "fw/ipc.hpp"
@@ -11,7 +12,19 @@ namespace tovrandel {
 // True when the call named one of the four commands and has been answered.
 bool invoke_handler(fw::Invocation& call);
 
+// True when the first four bytes are exactly "http".
+bool is_web_address(std::string_view path);
+
 // Opens a path as a web address (first four bytes "http") or as a file or folder.
 fw::Result<void> launch_link(const fw::AppHandle& app, const std::string& path);
+
+// Shows the item at the path selected in its folder.
+fw::Result<void> reveal_link(const fw::AppHandle& app, const std::string& path);
+
+// Starts a terminal at the path's folder, not waiting for it.
+fw::Result<void> open_terminal(const std::string& path);
+
+// Rebuilds the tray menu on a detached worker and returns at once.
+void refresh_tray_menu(const fw::AppHandle& app);
 
 }  // namespace tovrandel

@@ -1,6 +1,14 @@
 #include "lib/run.hpp"
 
 #include "config/page_assets.hpp"
+#include "fw/facilities/clipboard.hpp"
+#include "fw/facilities/dialog.hpp"
+#include "fw/facilities/fs.hpp"
+#include "fw/facilities/notification.hpp"
+#include "fw/facilities/opener.hpp"
+#include "fw/facilities/shell.hpp"
+#include "fw/facilities/store.hpp"
+#include "fw/window_state.hpp"
 #include "lib/close_handling.hpp"
 #include "lib/fatal.hpp"
 #include "lib/page_commands.hpp"
@@ -11,6 +19,15 @@ namespace tovrandel {
 fw::Builder make_app_builder() {
     fw::Builder builder;
     builder.setup(setup_tray);
+    builder.facility(fw::facilities::make_opener({.link_click_script = true}));
+    builder.facility(fw::facilities::make_shell());
+    builder.facility(fw::facilities::make_fs());
+    builder.facility(fw::facilities::make_clipboard());
+    builder.facility(fw::facilities::make_store({.indent = 2}));
+    builder.facility(fw::facilities::make_dialog());
+    builder.facility(fw::facilities::make_notification({.granted_at_start = true}));
+    builder.facility(fw::facilities::make_window_state(
+        {.flags = fw::window_state::StateFlags::all, .file_name = ".window-state.json"}));
     builder.invoke_handler(invoke_handler);
     return builder;
 }

@@ -23,6 +23,21 @@ using Answer = std::promise<json>;
 json failure(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
 json success(json value) { return {{"ok", true}, {"value", std::move(value)}}; }
 
+void snapshot_done(GObject* view, GAsyncResult* result, gpointer data) {
+    auto* job = static_cast<std::pair<std::unique_ptr<Answer>, std::string>*>(data);
+    std::unique_ptr<std::pair<std::unique_ptr<Answer>, std::string>> owned(job);
+    GError* error = nullptr;
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (!surface) {
+        owned->first->set_value(failure(error ? error->message : "snapshot failed"));
+        if (error) g_error_free(error);
+        return;
+    }
+    cairo_status_t status = cairo_surface_write_to_png(surface, owned->second.c_str());
+    cairo_surface_destroy(surface);
+    owned->first->set_value(status == CAIRO_STATUS_SUCCESS ? success(owned->second) : failure("cannot write PNG"));
+}
+
 void script_done(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
     GError* error = nullptr;
@@ -66,6 +81,17 @@ void handle(const fw::AppHandle& app, const json& request, std::unique_ptr<Answe
     if (op == "close") {
         auto closed = window->close();
         return answer->set_value(closed ? success(true) : failure(closed.error()));
+    }
+    if (op == "color-scheme") {
+        g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                     gboolean(request.value("dark", false)), nullptr);
+        return answer->set_value(success(true));
+    }
+    if (op == "snapshot") {
+        auto* job = new std::pair<std::unique_ptr<Answer>, std::string>(std::move(answer), request.value("path", ""));
+        webkit_web_view_get_snapshot(window->web_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                     nullptr, snapshot_done, job);
+        return;
     }
     if (op == "eval") {
         std::string body = request.value("script", "");

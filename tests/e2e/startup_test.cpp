@@ -22,7 +22,9 @@ TEST(Startup, ShowsWindowMainWithItsPage) {
 }
 
 TEST(Startup, ArgumentsChangeNothing) {
-    Host host({.arguments = {"--help", "links.json", "-x"}});
+    e2e::HostOptions options;
+    options.arguments = {"--help", "links.json", "-x"};
+    Host host(std::move(options));
     host.wait_for_page();
     EXPECT_EQ(host.window_state()["title"], "Tovrandel");
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a command's named arguments, with the errors the page sees for bad ones.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "fw/ipc.hpp"
+#include "fw/result.hpp"
+
+namespace fw::ipc {
+
+// The kind of a JSON value as a type error names it: integer `5`, floating point `1.5`,
+// boolean `true`, null, string "x", sequence, map.
+std::string describe_json_kind(const nlohmann::json& value);
+
+// The text member `key` of the call's JSON object, or
+// "invalid args `KEY` for command `COMMAND`: REASON".
+Result<std::string> string_arg(const Payload& payload, std::string_view command, std::string_view key);
+Result<std::string> string_arg(const Invocation& call, std::string_view key);
+
+}  // namespace fw::ipc

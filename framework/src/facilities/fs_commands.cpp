@@ -1,0 +1,128 @@
+#include "fs_commands.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "fs_file_io.hpp"
+
+namespace fw::facilities {
+namespace fs = std::filesystem;
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Result<Bytes> read_file(const fs::path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return file_error("open", file, errno);
+    std::string contents;
+    if (int code = read_all(fd.get(), contents)) return file_error("read", file, code);
+    return Bytes(contents.begin(), contents.end());
+}
+
+Result<void> write_file(const fs::path& file, const Bytes& contents) {
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.valid()) return file_error("open", file, errno);
+    std::string_view data(reinterpret_cast<const char*>(contents.data()), contents.size());
+    if (int code = write_all(fd.get(), data)) return file_error("write", file, code);
+    if (int code = fd.close()) return file_error("write", file, code);
+    return {};
+}
+
+Result<std::string> path_argument(const nlohmann::json& args) {
+    if (!args.is_object()) return err("argument `path` must be a text");
+    auto path = args.find("path");
+    if (path == args.end() || !path->is_string()) return err("argument `path` must be a text");
+    return path->get<std::string>();
+}
+
+std::int64_t milliseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+Result<std::string> decode_uri_component(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            decoded += text[i];
+            continue;
+        }
+        int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
+        int low = high >= 0 ? hex_value(text[i + 2]) : -1;
+        if (low < 0) return err("malformed percent escape in " + std::string(text));
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return decoded;
+}
+
+Result<fs::path> FsCommands::admitted_path(const std::string& path, const acl::CommandScope& scope) const {
+    auto resolved = resolve_call_path(path);
+    if (!resolved) return err(resolved.error());
+    if (auto admitted = scope_.check(scope, *resolved); !admitted) return err(admitted.error());
+    return resolved;
+}
+
+Result<fs::path> FsCommands::admitted_path(const nlohmann::json& args, const acl::CommandScope& scope) const {
+    auto path = path_argument(args);
+    if (!path) return err(path.error());
+    return admitted_path(*path, scope);
+}
+
+Result<Bytes> FsCommands::read_text_file(const nlohmann::json& args, const acl::CommandScope& scope) const {
+    auto file = admitted_path(args, scope);
+    if (!file) return err(file.error());
+    return read_file(*file);
+}
+
+Result<void> FsCommands::write_text_file(const Bytes& text, const Headers& headers,
+                                         const acl::CommandScope& scope) const {
+    auto header = headers.find("path");
+    if (header == headers.end()) return err("the `path` header is missing");
+    auto path = decode_uri_component(header->second);
+    if (!path) return err(path.error());
+    auto file = admitted_path(*path, scope);
+    if (!file) return err(file.error());
+    return write_file(*file, text);
+}
+
+Result<bool> FsCommands::exists(const nlohmann::json& args, const acl::CommandScope& scope) const {
+    auto file = admitted_path(args, scope);
+    if (!file) return err(file.error());
+    std::error_code ec;
+    bool found = fs::exists(*file, ec);
+    if (ec) return err("cannot look for " + file->string() + ": " + ec.message());
+    return found;
+}
+
+Result<nlohmann::json> FsCommands::stat(const nlohmann::json& args, const acl::CommandScope& scope) const {
+    auto path = path_argument(args);
+    if (!path) return err(path.error());
+    auto file = admitted_path(*path, scope);
+    if (!file) return err(file.error());
+
+    struct stat target {};
+    if (::stat(file->c_str(), &target) != 0) return file_error("stat", *file, errno);
+    struct stat itself {};
+    bool is_link = ::lstat(path->c_str(), &itself) == 0 && S_ISLNK(itself.st_mode);
+    return nlohmann::json{
+        {"isFile", S_ISREG(target.st_mode)},
+        {"isDirectory", S_ISDIR(target.st_mode)},
+        {"isSymlink", is_link},
+        {"size", static_cast<std::uint64_t>(target.st_size)},
+        {"mtime", milliseconds(target.st_mtim)},
+    };
+}
+
+}  // namespace fw::facilities

@@ -1,0 +1,170 @@
+// The page commands called from the real page through the real command channel, in WebKitGTK.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include <glib.h>
+
+#include "config/page_assets.hpp"
+#include "fw/context.hpp"
+#include "fw/platform/services.hpp"
+#include "lib/run.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class RecordingOpener : public fw::platform::Opener {
+public:
+    explicit RecordingOpener(std::vector<std::string>& calls) : calls_(calls) {}
+    fw::Result<void> open_url(const std::string& url) override { return record("url " + url); }
+    fw::Result<void> open_path(const std::string& path) override { return record("path " + path); }
+    fw::Result<void> reveal_item(const std::string& path) override { return record("reveal " + path); }
+
+private:
+    fw::Result<void> record(std::string call) {
+        calls_.push_back(call);
+        if (call.ends_with("/missing")) return fw::err("No such file or directory (os error 2)");
+        return {};
+    }
+    std::vector<std::string>& calls_;
+};
+
+class RecordingTerminal : public fw::platform::Terminal {
+public:
+    explicit RecordingTerminal(std::vector<std::string>& calls) : calls_(calls) {}
+    fw::Result<void> open_at(const std::filesystem::path& working_dir) override {
+        calls_.push_back("terminal " + working_dir.string());
+        return {};
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// One page call: the command and its arguments as page script.
+struct PageCall {
+    std::string command;
+    std::string args;
+};
+
+// Runs the calls one after another in the page once the bridge is there, then ends the loop.
+class PageDriver {
+public:
+    PageDriver(fw::AppHandle app, std::vector<PageCall> calls) : app_(std::move(app)), calls_(std::move(calls)) {}
+
+    void start() {
+        poll("typeof window.__TOVRANDEL_IPC__", [this](const std::string& kind) {
+            if (kind != "\"object\"") return false;
+            run_calls();
+            return true;
+        });
+    }
+
+    std::optional<json> results;
+
+private:
+    void run_calls() {
+        std::string list;
+        for (const PageCall& call : calls_) list += "[" + json(call.command).dump() + ", " + call.args + "],";
+        main().evaluate_script(
+            "window.__results = null; (async () => { const out = []; for (const [cmd, args] of [" + list +
+                "]) { try { out.push({ value: await window.__TOVRANDEL_IPC__.invoke(cmd, args) }); }"
+                " catch (error) { out.push({ error: String(error) }); } } window.__results = out; })(); 0",
+            [](fw::Result<std::string>) {});
+        poll("window.__results === null ? null : JSON.stringify(window.__results)", [this](const std::string& text) {
+            if (text == "null") return false;
+            results = json::parse(json::parse(text).get<std::string>());
+            app_.exit(0);
+            return true;
+        });
+    }
+
+    fw::Window main() const { return *app_.get_window("main"); }
+
+    // Evaluates `script` every 50 ms until `done` accepts its value.
+    void poll(std::string script, std::function<bool(const std::string&)> done) {
+        main().evaluate_script(script, [this, script, done](fw::Result<std::string> value) {
+            if (value && done(value.value())) return;
+            g_timeout_add(50, [](gpointer data) {
+                std::unique_ptr<std::function<void()>> again(static_cast<std::function<void()>*>(data));
+                (*again)();
+                return G_SOURCE_REMOVE;
+            }, new std::function<void()>([this, script, done] { poll(script, done); }));
+        });
+    }
+
+    fw::AppHandle app_;
+    std::vector<PageCall> calls_;
+};
+
+TEST(CommandChannel, PageCommandsAnswerThePage) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display";
+    TempFolder data("command-channel");
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    data.write("com.tovrandel.app/links.json", "{\"links\": [ broken");
+    std::vector<std::string> calls;
+    fw::platform::set_opener(std::make_unique<RecordingOpener>(calls));
+    fw::platform::set_terminal(std::make_unique<RecordingTerminal>(calls));
+
+    const std::vector<std::pair<PageCall, json>> table = {
+        {{"launch_link", R"({path: "https://example.com", extra: 1})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "C:\\data"})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "/srv/missing"})"}, {{"error", "No such file or directory (os error 2)"}}},
+        {{"reveal_link", R"({path: "/srv/a.txt"})"}, {{"value", nullptr}}},
+        {{"open_terminal", R"({path: "/srv/missing-dir/new"})"}, {{"value", nullptr}}},
+        {{"refresh_tray_menu", "undefined"}, {{"value", nullptr}}},
+        {{"Launch_link", R"({path: "x"})"}, {{"error", "Command Launch_link not found"}}},
+        {{"launch_link ", R"({path: "x"})"}, {{"error", "Command launch_link  not found"}}},
+        {{"launch_link", "{}"},
+         {{"error", "invalid args `path` for command `launch_link`: command launch_link missing required key path"}}},
+        {{"reveal_link", "new Uint8Array([47, 116])"},
+         {{"error", "invalid args `path` for command `reveal_link`: command reveal_link expected a value for key path "
+                    "but the IPC call used a bytes payload"}}},
+        {{"open_terminal", "{path: 5}"},
+         {{"error", "invalid args `path` for command `open_terminal`: invalid type: integer `5`, expected a "
+                    "borrowed string"}}},
+        {{"launch_link", "{path: [\"x\"]}"},
+         {{"error", "invalid args `path` for command `launch_link`: invalid type: sequence, expected a borrowed "
+                    "string"}}},
+    };
+    std::vector<PageCall> page_calls;
+    for (const auto& [call, answer] : table) page_calls.push_back(call);
+
+    fw::Builder builder = tovrandel::make_app_builder();
+    fw::Context context = tovrandel::create_context_on_thread(tovrandel::context_thread_body,
+                                                              tovrandel::config::page_assets());
+    auto app = std::move(builder).build(std::move(context));
+    ASSERT_TRUE(app.ok()) << app.error();
+    PageDriver driver(app->handle(), page_calls);
+    g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
+    testing::internal::CaptureStdout();
+    const int code = app->run_and_return([&](const fw::AppHandle&, fw::RunEvent& event) {
+        if (std::holds_alternative<fw::run_event::Ready>(event)) driver.start();
+    });
+
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(driver.results.has_value());
+    ASSERT_EQ(driver.results->size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ((*driver.results)[i], table[i].second) << table[i].first.command << " " << table[i].first.args;
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"url https://example.com", "path C:\\data", "path /srv/missing",
+                                               "reveal /srv/a.txt", "terminal /srv/missing-dir"}));
+    // One line per path command, before it acts; none for the refresh or for rejected calls.
+    EXPECT_EQ(output,
+              "DEBUG (Plugin): Launching path: https://example.com\n"
+              "DEBUG (Plugin): Launching path: C:\\data\n"
+              "DEBUG (Plugin): Launching path: /srv/missing\n"
+              "DEBUG (Plugin): Revealing path: /srv/a.txt\n"
+              "DEBUG: Opening terminal at: /srv/missing-dir/new\n"
+              "DEBUG: target_dir set to: /srv/missing-dir\n");
+    fw::platform::set_opener(nullptr);
+    fw::platform::set_terminal(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The real default-handler launch, with handlers of our own in private XDG folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <glib.h>
+
+#include "linux_opener.hpp"
+#include "linux_services.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+class DefaultHandlerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        xdg = new TempFolder("default-handler");
+        const auto handler = xdg->write("bin/handler", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.seen\"\n");
+        ::chmod(handler.c_str(), 0755);
+        xdg->write("data/applications/test-handler.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" + handler.string() +
+                       " %u\nMimeType=x-scheme-handler/https;inode/directory;\n");
+        xdg->write("config/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/https=test-handler.desktop\n"
+                   "inode/directory=test-handler.desktop\n");
+        ::setenv("XDG_DATA_HOME", (xdg->path() / "data").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (xdg->path() / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (xdg->path() / "config").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (xdg->path() / "config").c_str(), 1);
+        ::setenv("XDG_CURRENT_DESKTOP", "", 1);
+    }
+    static void TearDownTestSuite() { delete xdg; }
+
+    void SetUp() override { std::filesystem::remove(seen()); }
+
+    static std::filesystem::path seen() { return xdg->path() / "bin" / "handler.seen"; }
+
+    static std::string wait_for_handler() {
+        for (int tries = 0; tries < 500 && !std::filesystem::exists(seen()); ++tries) {
+            g_main_context_iteration(nullptr, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(seen());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static TempFolder* xdg;
+    std::unique_ptr<fw::platform::Opener> opener = fw::platform::make_linux_opener();
+};
+
+TempFolder* DefaultHandlerTest::xdg = nullptr;
+
+TEST_F(DefaultHandlerTest, WebAddressReachesItsHandler) {
+    ASSERT_TRUE(opener->open_url("https://example.com/a?b=1&c=2").ok());
+    EXPECT_EQ(wait_for_handler(), "https://example.com/a?b=1&c=2\n");
+}
+
+TEST_F(DefaultHandlerTest, FolderReachesTheFileManagerUnquoted) {
+    const auto folder = xdg->path() / "it's a \"folder\"; & more";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(opener->open_path(folder.string()).ok());
+    // The handler gets the folder as a local path or as its file URI, one argument either way.
+    std::string seen = wait_for_handler();
+    ASSERT_TRUE(seen.ends_with('\n')) << seen;
+    seen.pop_back();
+    if (seen.starts_with("file://")) {
+        gchar* local = g_filename_from_uri(seen.c_str(), nullptr, nullptr);
+        ASSERT_NE(local, nullptr) << seen;
+        seen = local;
+        g_free(local);
+    }
+    EXPECT_EQ(seen, folder.string());
+}
+
+TEST_F(DefaultHandlerTest, NoHandlerIsAnError) {
+    auto result = fw::platform::launch_default_for_uri("nosuchscheme:x");
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().empty());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Writes PNG screenshots of the running program: what the user sees, for anyone to look at.
+// Usage: tovrandel_screenshots OUTPUT_DIR [LINKS_JSON]
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "harness.hpp"
+
+namespace {
+
+struct Scene {
+    std::string name;
+    std::string settings;  // settings.json
+    bool dark = false;
+    std::string script;    // run in the page before the picture is taken
+};
+
+std::string settings_json(const std::string& theme, const std::string& view) {
+    return "{\n  \"settings\": {\n    \"theme\": \"" + theme + "\",\n    \"viewMode\": \"" + view + "\"\n  }\n}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: " << argv[0] << " OUTPUT_DIR [LINKS_JSON]\n";
+        return 2;
+    }
+    std::filesystem::path out = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(out);
+    std::string links;
+    if (argc > 2) {
+        std::ifstream in(argv[2], std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        links = text.str();
+    }
+
+    const std::vector<Scene> scenes = {
+        {"table-light", settings_json("zinc", "table"), false, ""},
+        {"table-dark", settings_json("zinc", "table"), true, ""},
+        {"grid-light", settings_json("blue", "grid"), false, ""},
+        {"grid-dark", settings_json("rose", "grid"), true, ""},
+        {"settings-panel", settings_json("green", "table"), false,
+         "document.querySelector('[data-testid=settings-toggle], button[title=\"設定\"]')?.click();"},
+        {"context-menu", settings_json("zinc", "table"), false,
+         "const row = document.querySelector('tbody tr, [data-link-id]');"
+         "row?.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 300, clientY: 200}));"},
+    };
+
+    int failures = 0;
+    for (const auto& scene : scenes) {
+        try {
+            e2e::HostOptions options;
+            options.files["settings.json"] = scene.settings;
+            if (!links.empty()) options.files["links.json"] = links;
+            e2e::Host host(std::move(options));
+            host.wait_for_page();
+            if (scene.dark) host.request({{"op", "color-scheme"}, {"dark", true}});
+            if (!scene.script.empty()) host.eval(scene.script);
+            host.eval("await new Promise((done) => setTimeout(done, 600));");
+            auto path = (out / (scene.name + ".png")).string();
+            auto answer = host.request({{"op", "snapshot"}, {"path", path}});
+            if (!answer.value("ok", false)) throw std::runtime_error(answer.value("error", std::string("snapshot failed")));
+            std::cout << path << "\n";
+        } catch (const std::exception& failure) {
+            std::cerr << scene.name << ": " << failure.what() << "\n";
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}

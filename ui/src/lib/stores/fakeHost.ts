@@ -1,5 +1,5 @@
 // An in-memory host for tests: the store facility's commands over saved documents, and a record of every call.
-import { setInvokeForTests, type InvokeArgs } from '../ipc';
+import { setInvokeForTests, type InvokeArgs, type InvokeFn } from '../ipc';
 
 type Document = Record<string, unknown>;
 
@@ -11,6 +11,8 @@ export interface FakeHost {
 	/** Commands that fail with the given error text. */
 	failing: Map<string, string>;
 	commands(): string[];
+	/** The fake itself, for tests that wrap it. */
+	invoke: InvokeFn;
 }
 
 export function installFakeHost(files: Record<string, Document> = {}): FakeHost {
@@ -20,7 +22,14 @@ export function installFakeHost(files: Record<string, Document> = {}): FakeHost 
 		calls: [],
 		files,
 		failing: new Map(),
-		commands: () => host.calls.map(([command]) => command)
+		commands: () => host.calls.map(([command]) => command),
+		invoke: async (command, args) => {
+			host.calls.push([command, args]);
+			await Promise.resolve();
+			const failure = host.failing.get(command);
+			if (failure !== undefined) throw new Error(failure);
+			return answer(command, (args ?? {}) as Record<string, unknown>);
+		}
 	};
 
 	function answer(command: string, args: Record<string, unknown>): unknown {
@@ -48,13 +57,7 @@ export function installFakeHost(files: Record<string, Document> = {}): FakeHost 
 		}
 	}
 
-	setInvokeForTests(async (command, args) => {
-		host.calls.push([command, args]);
-		await Promise.resolve();
-		const failure = host.failing.get(command);
-		if (failure !== undefined) throw new Error(failure);
-		return answer(command, (args ?? {}) as Record<string, unknown>);
-	});
+	setInvokeForTests(host.invoke);
 	return host;
 }
 

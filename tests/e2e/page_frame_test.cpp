@@ -93,7 +93,7 @@ TEST(PageFrame, ChoosingAThemeAppliesAndStoresItWithTheViewModeAsStored) {
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'green'"));
     EXPECT_EQ(host.eval("return document.querySelector('[data-view]').getAttribute('data-view');"), "grid");
     host.eval("document.querySelector('button[title=\"設定\"]').click(); return null;");
-    ASSERT_TRUE(host.wait_until("document.querySelectorAll('[aria-pressed]').length === 6"));
+    ASSERT_TRUE(host.wait_until("[...document.querySelectorAll('[aria-pressed]')].some((b) => b.textContent.trim() === 'Blue')"));
     host.eval("[...document.querySelectorAll('[aria-pressed]')].find((b) => b.textContent.trim() === 'Blue').click();"
               "return null;");
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'blue'"));

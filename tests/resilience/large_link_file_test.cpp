@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kRecords = 170'000;
 constexpr std::size_t kMemoryFactor = 3;
 
 class LargeLinkFile : public ::testing::Test {
@@ -46,7 +45,7 @@ protected:
 };
 
 TEST_F(LargeLinkFile, IsReadWholeWithItsFavouritesInBoundedMemory) {
-    const auto links = resilience::numbered_links("bulk", kRecords, 17'000, 96);
+    const auto links = resilience::bulk_links();
     const std::size_t size = write_file(resilience::store_document(links));
     ASSERT_GT(size, 50'000'000u);
 
@@ -55,7 +54,7 @@ TEST_F(LargeLinkFile, IsReadWholeWithItsFavouritesInBoundedMemory) {
     std::printf("file %zu bytes, peak growth %zu bytes (%.2f x)\n", size, growth, double(growth) / double(size));
 
     ASSERT_TRUE(read) << read.error();
-    EXPECT_EQ(read.value().size(), kRecords);
+    EXPECT_EQ(read.value().size(), 170'000u);
     EXPECT_TRUE(read.value() == links);
     EXPECT_EQ(std::count_if(read.value().begin(), read.value().end(), [](const auto& r) { return r.is_favorite; }), 10);
     EXPECT_LE(growth, kMemoryFactor * size);
@@ -64,7 +63,7 @@ TEST_F(LargeLinkFile, IsReadWholeWithItsFavouritesInBoundedMemory) {
 // A defect at the far end of the file: the whole file is rejected, after the records before
 // it have been read, still in bounded memory.
 TEST_F(LargeLinkFile, ADefectNearItsEndRejectsTheWholeFile) {
-    const auto links = resilience::numbered_links("bulk", kRecords, 17'000, 96);
+    const auto links = resilience::bulk_links();
     const std::string whole = resilience::store_document(links);
     struct Defect {
         const char* what;

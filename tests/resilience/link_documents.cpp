@@ -30,6 +30,8 @@ tovrandel::LinkList numbered_links(const std::string& prefix, std::size_t count,
     return links;
 }
 
+tovrandel::LinkList bulk_links() { return numbered_links("bulk", 170'000, 17'000, 96); }
+
 std::string store_document(const tovrandel::LinkList& links) {
     std::string out = "{\n  \"links\": [";
     for (std::size_t i = 0; i < links.size(); ++i) {

@@ -13,6 +13,9 @@ namespace resilience {
 tovrandel::LinkList numbered_links(const std::string& prefix, std::size_t count, std::size_t favourite_every,
                                    std::size_t path_length = 24);
 
+// 170,000 links, ten of them favourites, whose store document is some fifty megabytes.
+tovrandel::LinkList bulk_links();
+
 // The list as the page's store writes it: {"links": [...]}, eight members per record in
 // ascending byte order, two-space indentation.
 std::string store_document(const tovrandel::LinkList& links);

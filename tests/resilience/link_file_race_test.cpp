@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using tovrandel::LinkList;
 
 struct Outcomes {
-    std::atomic<int> old_list{0};
-    std::atomic<int> new_list{0};
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
     std::atomic<int> failed{0};
     std::atomic<int> other{0};
 };
@@ -74,9 +74,9 @@ void race(const Writer& write, int rounds, const TwoLists& lists, Outcomes& outc
                 if (!read) {
                     ++outcomes.failed;
                 } else if (read.value() == lists.first) {
-                    ++outcomes.old_list;
+                    ++outcomes.first;
                 } else if (read.value() == lists.second) {
-                    ++outcomes.new_list;
+                    ++outcomes.second;
                 } else {
                     ++outcomes.other;
                 }
@@ -90,8 +90,8 @@ void race(const Writer& write, int rounds, const TwoLists& lists, Outcomes& outc
 }
 
 void report(const Outcomes& outcomes) {
-    std::printf("first list %d, second list %d, failed %d, other %d\n", outcomes.old_list.load(),
-                outcomes.new_list.load(), outcomes.failed.load(), outcomes.other.load());
+    std::printf("first list %d, second list %d, failed %d, other %d\n", outcomes.first.load(),
+                outcomes.second.load(), outcomes.failed.load(), outcomes.other.load());
 }
 
 TEST(LinkFileRace, ReplacedByRenameEveryReadGivesAWholeList) {
@@ -101,18 +101,18 @@ TEST(LinkFileRace, ReplacedByRenameEveryReadGivesAWholeList) {
     report(outcomes);
     EXPECT_EQ(outcomes.other, 0);
     EXPECT_EQ(outcomes.failed, 0);
-    EXPECT_GT(outcomes.old_list + outcomes.new_list, 0);
+    EXPECT_GT(outcomes.first + outcomes.second, 0);
 }
 
-// A reader racing a writer that rewrites in place may see a torn file: it fails to read it,
-// it never takes it for a list.
+// A reader racing a writer that rewrites in place may see a torn file and then has no list:
+// it rejects the file, never takes it for a list. Only a replacement by rename always gives one.
 TEST(LinkFileRace, RewrittenInPlaceATornFileIsRejectedNeverMisread) {
     const TwoLists lists;
     Outcomes outcomes;
     race(rewrite_in_place, 2000, lists, outcomes);
     report(outcomes);
     EXPECT_EQ(outcomes.other, 0);
-    EXPECT_GT(outcomes.old_list + outcomes.new_list + outcomes.failed, 0);
+    EXPECT_GT(outcomes.first + outcomes.second + outcomes.failed, 0);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+import { fireEvent, render, screen, within } from '@testing-library/svelte';
+import { describe, expect, it, vi } from 'vitest';
+import { LinkEditor } from '$lib/list/link_editor.svelte';
+import { linkItem } from '$lib/list/test_links';
+import { overscanRows } from '$lib/list/visible_window';
+import type { LinkItem } from '$lib/stores/links';
+import LinkTable from './LinkTable.svelte';
+import { recordingActions } from './test_actions';
+
+function renderTable(links: LinkItem[], update = vi.fn(async () => {}), viewport = { top: 0, height: 800 }) {
+	const editor = new LinkEditor(update);
+	const actions = recordingActions();
+	render(LinkTable, {
+		links,
+		sort: { key: 'name', direction: 'desc' },
+		viewport,
+		onSort: vi.fn(),
+		editor,
+		actions,
+		onContextMenu: vi.fn()
+	});
+	const row = (id: string) => document.querySelector<HTMLElement>(`tr[data-id="${id}"]`)!;
+	const buttons = (id: string) =>
+		within(row(id))
+			.getAllByRole('button')
+			.map((b) => b.getAttribute('aria-label') ?? b.textContent?.trim());
+	return { editor, actions, row, buttons, update };
+}
+
+describe('LinkTable', () => {
+	it('offers each kind of record its own buttons, in order', () => {
+		const { buttons } = renderTable([
+			linkItem({ id: 'w', path: 'https://a', isFavorite: true }),
+			linkItem({ id: 'f', path: 'C:\\data', isPinned: true }),
+			linkItem({ id: 'g', isGroup: true, linkIds: ['w', 'gone', 'f'] })
+		]);
+		expect(buttons('w')).toEqual(['お気に入り解除', 'ピン留め', '編集', 'コピー', 'ブラウザ', '削除']);
+		expect(buttons('f')).toEqual(['お気に入りに追加', 'ピン留め解除', '編集', 'コピー', 'ターミナル', 'フォルダ', 'フォルダ', '削除']);
+		expect(buttons('g')).toEqual(['お気に入りに追加', 'ピン留め', '編集', '一括起動', '削除']);
+	});
+
+	it('shows a group by its member count, counting ids of removed records too', () => {
+		const { row } = renderTable([linkItem({ id: 'g', isGroup: true, linkIds: ['a', 'gone', 'b'] })]);
+		const pathCell = row('g').children[2] as HTMLElement;
+		expect(pathCell.textContent?.trim()).toBe('3 個のリンク');
+		expect(pathCell.title).toBe('3 個のリンク');
+	});
+
+	it('marks the sort header and shows no badge for an empty category', () => {
+		const { row } = renderTable([linkItem({ id: 'a', category: '' })]);
+		expect(screen.getByRole('columnheader', { name: '名称▼' }).getAttribute('aria-sort')).toBe('descending');
+		expect(row('a').children[1].textContent?.trim()).toBe('');
+	});
+
+	it('edits a group inline without a path field and saves its empty path', async () => {
+		const update = vi.fn(async () => {});
+		const { editor, row } = renderTable([linkItem({ id: 'g', name: 'G', category: 'Group', isGroup: true })], update);
+		editor.startEdit(linkItem({ id: 'g', name: 'G', category: 'Group', isGroup: true }));
+		await Promise.resolve();
+		const editing = within(row('g'));
+		expect(editing.queryByLabelText('URL / パス')).toBeNull();
+		await fireEvent.input(editing.getByLabelText('名称'), { target: { value: '' } });
+		await fireEvent.click(editing.getByRole('button', { name: '保存' }));
+		expect(update).toHaveBeenCalledWith('g', { name: '', category: 'Group', path: '' });
+		expect(editor.id).toBeNull();
+	});
+
+	it('reads "リンクがありません" with no records', () => {
+		renderTable([]);
+		expect(screen.getByRole('cell', { name: 'リンクがありません' }).getAttribute('colspan')).toBe('4');
+	});
+
+	it('draws only the rows near the view, keeping the height of the others as space', () => {
+		const many = Array.from({ length: 200 }, (_, i) => linkItem({ id: `r${i}` }));
+		renderTable(many, undefined, { top: 44 * 100, height: 440 });
+		const drawn = [...document.querySelectorAll('tr[data-id]')].map((row) => row.getAttribute('data-id'));
+		const [first, end] = [100 - overscanRows, 110 + overscanRows];
+		expect([drawn[0], drawn.at(-1)]).toEqual([`r${first}`, `r${end - 1}`]);
+		const spacers = [...document.querySelectorAll<HTMLElement>('tr[aria-hidden] td')].map((td) => td.style.height);
+		expect(spacers).toEqual([`${first * 44}px`, `${(200 - end) * 44}px`]);
+	});
+});

@@ -27,7 +27,8 @@ kinds=("$@")
 for kind in "${kinds[@]}"; do
   case "$kind" in
     address) build=out/asan ;;
-    thread) build=out/tsan ;;
+    # GLib's slice allocator hands memory between threads unseen by the race detector.
+    thread) build=out/tsan; export G_SLICE=always-malloc ;;
     *) echo "run_sanitized_tests: unknown sanitizer $kind (address or thread)" >&2; exit 2 ;;
   esac
   echo "sanitizers: $kind in $build"

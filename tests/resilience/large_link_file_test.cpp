@@ -17,6 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMemoryFactor = 3;
+// Sanitizers add shadow memory and hold freed blocks back, so the bound holds only without them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryBounded = false;
+#else
+constexpr bool kMemoryBounded = true;
+#endif
 
 class LargeLinkFile : public ::testing::Test {
 protected:
@@ -57,7 +63,9 @@ TEST_F(LargeLinkFile, IsReadWholeWithItsFavouritesInBoundedMemory) {
     EXPECT_EQ(read.value().size(), 170'000u);
     EXPECT_TRUE(read.value() == links);
     EXPECT_EQ(std::count_if(read.value().begin(), read.value().end(), [](const auto& r) { return r.is_favorite; }), 10);
-    EXPECT_LE(growth, kMemoryFactor * size);
+    if (kMemoryBounded) {
+        EXPECT_LE(growth, kMemoryFactor * size);
+    }
 }
 
 // A defect at the far end of the file: the whole file is rejected, after the records before
@@ -86,7 +94,9 @@ TEST_F(LargeLinkFile, ADefectNearItsEndRejectsTheWholeFile) {
         fw::Result<tovrandel::LinkList> read = fw::err("not read");
         const std::size_t growth = load_measured(read);
         EXPECT_FALSE(read);
-        EXPECT_LE(growth, kMemoryFactor * size);
+        if (kMemoryBounded) {
+            EXPECT_LE(growth, kMemoryFactor * size);
+        }
     }
 }
 

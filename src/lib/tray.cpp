@@ -1,11 +1,124 @@
 #include "lib/tray.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "fw/config.hpp"
+#include "lib/page_commands.hpp"
+
 namespace tovrandel {
+namespace {
 
-fw::Result<void> setup_tray(fw::App&) { return {}; }
+constexpr std::string_view kTrayId = "main_tray";
+constexpr std::size_t kMaxFavourites = 10;
+constexpr std::string_view kLinkPrefix = "link:";
+constexpr std::string_view kGroupPrefix = "group:";
 
-void load_favourites_for_tray(fw::AppHandle) {}
+fw::MenuItem show_item() { return {"show", "メイン画面を表示"}; }
+fw::MenuItem quit_item() { return {"quit", "終了"}; }
 
-void show_main_window(const fw::AppHandle&) {}
+std::optional<std::filesystem::path> data_dir(const fw::AppHandle& app) {
+    auto dir = app.app_data_dir();
+    if (!dir) return std::nullopt;
+    return std::move(dir.value());
+}
+
+std::string favourite_item_id(const LinkRecord& record) {
+    return record.is_group ? std::string(kGroupPrefix) + record.id : std::string(kLinkPrefix) + record.path;
+}
+
+LinkList first_favourites(LinkList records) {
+    LinkList favourites;
+    for (auto& record : records) {
+        if (!record.is_favorite) continue;
+        favourites.push_back(std::move(record));
+        if (favourites.size() == kMaxFavourites) break;
+    }
+    return favourites;
+}
+
+// Opens each member of the group in the order of its ids; members that are groups are skipped.
+void launch_group(const fw::AppHandle& app, std::string_view group_id) {
+    auto list = load_link_list(data_dir(app));
+    if (!list) return;
+    const LinkList& records = list.value();
+    auto record_with = [&](std::string_view id, bool is_group) {
+        return std::find_if(records.begin(), records.end(),
+                            [&](const LinkRecord& r) { return r.id == id && r.is_group == is_group; });
+    };
+    auto group = record_with(group_id, true);
+    if (group == records.end()) return;
+    for (const auto& member_id : group->link_ids) {
+        auto member = record_with(member_id, false);
+        if (member != records.end()) (void)launch_link(app, member->path);
+    }
+}
+
+}  // namespace
+
+fw::Result<void> setup_tray(fw::App& app) {
+    auto handle = app.handle();
+    const auto& icon = handle.default_window_icon();
+    if (!icon) return fw::err("the application has no default window icon");
+    auto tray = fw::TrayIconBuilder(std::string(kTrayId))
+                    .icon(*icon)
+                    .menu(fw::Menu{{show_item(), quit_item()}})
+                    .on_menu_event(on_tray_menu_event)
+                    .on_tray_icon_event(on_tray_icon_event)
+                    .build(handle);
+    if (!tray) return fw::err(tray.error());
+    return {};
+}
+
+void load_favourites_for_tray(fw::AppHandle app) {
+    auto list = load_link_list(data_dir(app));
+    LinkList favourites = list ? first_favourites(std::move(list.value())) : LinkList{};
+    // Once the event loop is gone the task is dropped, and the favourites with it.
+    app.post([app, favourites = std::move(favourites)]() mutable { rebuild_tray_menu(app, std::move(favourites)); });
+}
+
+void rebuild_tray_menu(const fw::AppHandle& app, LinkList favourites) {
+    auto tray = fw::tray_by_id(app, kTrayId);
+    if (!tray) return;
+    std::vector<fw::MenuEntry> entries{show_item(), fw::MenuSeparator{}};
+    entries.reserve(favourites.size() + 4);
+    for (const auto& favourite : favourites) entries.emplace_back(fw::MenuItem{favourite_item_id(favourite), favourite.name});
+    entries.emplace_back(fw::MenuSeparator{});
+    entries.emplace_back(quit_item());
+    (void)tray->set_menu(fw::Menu{std::move(entries)});
+}
+
+void on_tray_menu_event(const fw::AppHandle& app, const std::string& item_id) {
+    std::string_view id(item_id);
+    if (id == "quit") {
+        app.exit(0);
+    } else if (id == "show") {
+        show_main_window(app);
+    } else if (id.starts_with(kLinkPrefix)) {
+        (void)launch_link(app, std::string(id.substr(kLinkPrefix.size())));
+    } else if (id.starts_with(kGroupPrefix)) {
+        launch_group(app, id.substr(kGroupPrefix.size()));
+    }
+}
+
+void on_tray_icon_event(const fw::TrayIcon& tray, const fw::TrayIconEvent& event) {
+    const auto* click = std::get_if<fw::tray_event::Click>(&event);
+    if (click && click->button == fw::MouseButton::left && click->state == fw::MouseButtonState::up) {
+        show_main_window(tray.app());
+    }
+}
+
+void show_main_window(const fw::AppHandle& app) {
+    auto window = app.get_window("main");
+    if (!window) return;
+    (void)window->show();
+    (void)window->set_focus();  // asked even when showing failed
+}
 
 }  // namespace tovrandel

@@ -25,6 +25,12 @@ struct HostOptions {
     bool real_notifier = false;
     // Reuse the data folder of an earlier host (a second start).
     std::optional<std::filesystem::path> data_home;
+
+    static HostOptions with_files(std::map<std::string, std::string> files) {
+        HostOptions options;
+        options.files = std::move(files);
+        return options;
+    }
 };
 
 class Host {

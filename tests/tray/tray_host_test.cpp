@@ -1,0 +1,253 @@
+// The program's tray as a desktop's tray host uses it: the real application, its tray
+// on the session bus, and a recording opener in place of the system's.
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "config/page_assets.hpp"
+#include "fw/platform/services.hpp"
+#include "lib/close_handling.hpp"
+#include "lib/context_thread.hpp"
+#include "lib/run.hpp"
+#include "lib/tray.hpp"
+#include "sni_peer.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tray_test::FakeWatcher;
+using tray_test::SniPeer;
+using Strings = std::vector<std::string>;
+
+const std::string kShow = "メイン画面を表示";
+const std::string kQuit = "終了";
+
+class RecordingOpener final : public fw::platform::Opener {
+public:
+    fw::Result<void> open_url(const std::string& url) override { return record("url:" + url); }
+    fw::Result<void> open_path(const std::string& path) override { return record("path:" + path); }
+    fw::Result<void> reveal_item(const std::string& path) override { return record("reveal:" + path); }
+
+    Strings calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    fw::Result<void> record(std::string call) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+        return {};
+    }
+    std::mutex mutex_;
+    Strings calls_;
+};
+
+json link(std::string id, std::string name, std::string path, bool favourite = true) {
+    return {{"id", id},          {"name", name},          {"path", path},          {"category", ""},
+            {"isPinned", false}, {"isFavorite", favourite}, {"isGroup", false}, {"linkIds", json::array()}};
+}
+
+json group(std::string id, std::string name, Strings members, bool favourite = true) {
+    json record = link(std::move(id), std::move(name), "", favourite);
+    record["isGroup"] = true;
+    record["linkIds"] = members;
+    return record;
+}
+
+// Runs `task` on the main thread and waits for its value.
+template <class Task>
+auto on_main(const fw::AppHandle& app, Task task) {
+    std::promise<decltype(task())> done;
+    auto value = done.get_future();
+    app.post([&] { done.set_value(task()); });
+    return value.get();
+}
+
+bool main_visible(const fw::AppHandle& app) {
+    return on_main(app, [&] { return app.get_window("main")->is_visible().value(); });
+}
+
+class TrayHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tray-host-XXXXXX";
+        data_home_ = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
+        auto opener = std::make_unique<RecordingOpener>();
+        opener_ = opener.get();
+        fw::platform::set_opener(std::move(opener));
+    }
+
+    void TearDown() override {
+        std::error_code ignored;  // the web view's own files may still be landing
+        std::filesystem::remove_all(data_home_, ignored);
+    }
+
+    std::filesystem::path app_dir() const { return data_home_ / "com.tovrandel.app"; }
+
+    void write_links(const json& links) const {
+        std::filesystem::create_directories(app_dir());
+        std::ofstream(app_dir() / "links.json") << json{{"links", links}}.dump(2);
+    }
+
+    // Runs the program with `client` on a thread of its own, as a tray host would
+    // reach it; gives the exit code.
+    int run(const std::function<void(const fw::AppHandle&, SniPeer&)>& client) {
+        auto app = tovrandel::make_app_builder().build(
+            tovrandel::create_context_on_thread(tovrandel::context_thread_body, tovrandel::config::page_assets()));
+        if (!app) {
+            ADD_FAILURE() << app.error();
+            return -1;
+        }
+        FakeWatcher watcher;
+        auto handle = app->handle();
+        std::thread host([&] {
+            std::string item = watcher.wait_for_item();
+            if (item.empty()) {
+                ADD_FAILURE() << "the tray never registered";
+                handle.exit(1);
+                return;
+            }
+            SniPeer peer(item);
+            client(handle, peer);
+        });
+        int code = app->run_and_return(tovrandel::handle_run_event);
+        host.join();
+        return code;
+    }
+
+    // Refreshes as `refresh_tray_menu` does and waits for the new layout.
+    static void refresh(const fw::AppHandle& app, SniPeer& peer, int updates_so_far = 0) {
+        std::thread(tovrandel::load_favourites_for_tray, app).detach();
+        EXPECT_TRUE(peer.wait_layout_updates(updates_so_far + 1));
+    }
+
+    static void quit(SniPeer& peer) { EXPECT_TRUE(peer.click(kQuit, false)); }
+
+    std::filesystem::path data_home_;
+    RecordingOpener* opener_ = nullptr;
+};
+
+TEST_F(TrayHost, StartsWithShowAndQuitAndARefreshWithoutLinksFileAddsTwoSeparators) {
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        EXPECT_EQ(peer.labels(), (Strings{kShow, kQuit}));
+        refresh(app, peer);
+        EXPECT_EQ(peer.labels(), (Strings{kShow, "---", "---", kQuit}));
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(TrayHost, ListsTheFirstTenFavouritesInFileOrder) {
+    json links = json::array();
+    links.push_back(link("n0", "not a favourite", "/n0", false));
+    for (int i = 1; i <= 12; ++i) {
+        links.push_back(i == 3 ? group("g3", "F3", {}) : link("f" + std::to_string(i), "F" + std::to_string(i), "/f"));
+        if (i == 5) links.push_back(link("n5", "also not", "/n5", false));
+    }
+    write_links(links);
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        refresh(app, peer);
+        EXPECT_EQ(peer.labels(),
+                  (Strings{kShow, "---", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "---", kQuit}));
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(TrayHost, LinkItemsOpenTheirOwnPathAndGroupsTheMembersNowInTheFile) {
+    auto links_with = [](const std::string& web_path) {
+        return json::array({link("a", "A", web_path), link("b", "B", "/docs/b", false), group("inner", "Inner", {"a"}, false),
+                            group("g", "G", {"b", "a", "inner", "missing", "b"}), link("e", "Empty", "")});
+    };
+    write_links(links_with("https://a.example/"));
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        refresh(app, peer);
+        EXPECT_EQ(peer.labels(), (Strings{kShow, "---", "A", "G", "Empty", "---", kQuit}));
+        write_links(links_with("/changed/a"));  // changed without a refresh
+        EXPECT_TRUE(peer.click("A"));
+        EXPECT_TRUE(peer.click("G"));
+        EXPECT_TRUE(peer.click("Empty"));
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(opener_->calls(),
+              (Strings{"url:https://a.example/", "path:/docs/b", "path:/changed/a", "path:/docs/b", "path:"}));
+}
+
+TEST_F(TrayHost, AGroupPickedWhileTheFileIsBrokenOpensNothing) {
+    write_links(json::array({group("g", "G", {"b"}), link("b", "B", "/b")}));
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        refresh(app, peer);
+        std::ofstream(app_dir() / "links.json") << "{\"links\": [";
+        EXPECT_TRUE(peer.click("G"));
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(opener_->calls().empty());
+}
+
+TEST_F(TrayHost, HostActivationShowsAndFocusesMainWhileTheContextMenuDoesNot) {
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        on_main(app, [&] { return app.get_window("main")->hide().ok(); });
+        peer.call_item("ContextMenu");
+        EXPECT_FALSE(main_visible(app));
+        peer.call_item("Activate");
+        EXPECT_TRUE(main_visible(app));
+        EXPECT_TRUE(on_main(app, [&] {
+            // The focus request has been made to the window system once the window is mapped.
+            return bool(gtk_widget_get_mapped(GTK_WIDGET(app.get_window("main")->gtk_window())));
+        }));
+        on_main(app, [&] { return app.get_window("main")->hide().ok(); });
+        EXPECT_TRUE(peer.click(kShow));
+        EXPECT_TRUE(main_visible(app));
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(TrayHost, ClosingMainHidesItAfterSavingItAsVisibleAndQuitStillEndsTheProgram) {
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        EXPECT_TRUE(on_main(app, [&] { return app.get_window("main")->close().ok(); }));
+        EXPECT_TRUE(on_main(app, [&] { return app.get_window("main").has_value(); }));
+        EXPECT_FALSE(main_visible(app));
+        EXPECT_EQ(peer.labels(), (Strings{kShow, kQuit}));  // the tray stays
+
+        std::ifstream state_file(app_dir() / ".window-state.json");
+        json state = json::parse(state_file, nullptr, false);
+        json saved = state.is_object() ? state.value("main", json::object()) : json::object();
+        for (const char* key : {"x", "y", "width", "height", "maximized", "decorations", "fullscreen"}) {
+            EXPECT_TRUE(saved.contains(key)) << key << " in " << state.dump();
+        }
+        EXPECT_EQ(saved.value("visible", false), true) << state.dump();
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(HandleRunEvent, PreventsOnlyTheCloseOfMain) {
+    auto app = tovrandel::make_app_builder().build(
+        tovrandel::create_context_on_thread(tovrandel::context_thread_body, tovrandel::config::page_assets()));
+    ASSERT_TRUE(app.ok()) << app.error();
+    struct Case {
+        std::string label;
+        bool prevented;
+    };
+    for (const auto& [label, prevented] : {Case{"main", true}, Case{"Main", false}, Case{"other", false}}) {
+        auto flag = std::make_shared<bool>(false);
+        fw::RunEvent event = fw::run_event::WindowEvent{label, fw::run_event::CloseRequested(flag)};
+        tovrandel::handle_run_event(app->handle(), event);
+        EXPECT_EQ(*flag, prevented) << label;
+    }
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
 fi
 
 cd "$root"
-mapfile -t programs < <(find "$build" -type f -executable -name 'bench_*' | sort)
+mapfile -t programs < <(find "$build" -type f -executable -name 'bench_*' -printf '%f\t%p\n' | sort | cut -f2)
 if ((${#programs[@]} == 0)); then
   echo "run_benchmarks: no bench_* program in $build (run make bench)" >&2
   exit 1

@@ -79,6 +79,7 @@ double percentile(std::vector<double> values, double fraction) {
 int main() {
     std::printf("%-28s %8s %11s %11s %11s %9s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms",
                 "narrowest");
+    std::fflush(stdout);  // before the host is forked, which would print it again
     for (const std::size_t records : {1'000, 5'000}) {
         e2e::Host host(e2e::HostOptions::with_files({{"links.json", links_file(records)}}));
         host.wait_for_page();
@@ -91,6 +92,7 @@ int main() {
         std::printf("%-28s %8zu %11.1f %11.1f %11.1f %9d\n", "filter, sort and render", records,
                     percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0),
                     result["narrowest"].get<int>());
+        std::fflush(stdout);
     }
     return 0;
 }

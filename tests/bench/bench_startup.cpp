@@ -116,11 +116,10 @@ double median(const std::vector<Sample>& samples, Field field) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void print_row(const char* what, double program, double bare, const char* format) {
-    std::printf("%-40s", what);
-    std::printf(format, program);
-    std::printf(format, bare);
-    std::printf("%9.2fx\n", program / bare);
+void print_row(const char* what, double program, double bare, bool ratio = true) {
+    std::printf("%-40s%14.1f%14.1f", what, program, bare);
+    if (ratio) std::printf("%9.2fx", program / bare);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -148,8 +147,8 @@ int main(int argc, char** argv) {
     auto processes = [](const Sample& s) { return double(s.memory.processes); };
     const std::string title = "start-up, median of " + std::to_string(runs) + " runs";
     std::printf("%-40s%14s%14s%10s\n", title.c_str(), "program", "bare web view", "ratio");
-    print_row("first paint after fork (ms)", median(program, paint), median(bare, paint), "%14.1f");
-    print_row("memory, PSS of all processes (MiB)", median(program, mebibytes), median(bare, mebibytes), "%14.1f");
-    print_row("processes", median(program, processes), median(bare, processes), "%14.0f");
+    print_row("first paint after fork (ms)", median(program, paint), median(bare, paint));
+    print_row("memory, PSS of all processes (MiB)", median(program, mebibytes), median(bare, mebibytes));
+    print_row("processes", median(program, processes), median(bare, processes), false);
     return 0;
 }

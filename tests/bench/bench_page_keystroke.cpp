@@ -3,8 +3,10 @@
 //
 // Each keystroke is timed in the page with performance.now() from just before the input event is
 // dispatched until the frame that shows its result has been rendered (a message posted from the next
-// animation frame arrives after that frame's style, layout and paint). The query is typed one letter
-// at a time and then erased one letter at a time, back to the whole list.
+// animation frame arrives after that frame's style, layout and paint), so no figure is below the wait
+// for the next frame. The query is typed one letter
+// at a time and then erased one letter at a time, back to the whole list. The list draws only the
+// rows in view, so the figure is the filter and sort of all records plus the drawing of one window.
 //
 // Run as: dbus-run-session -- xvfb-run -a bench_page_keystroke
 
@@ -37,10 +39,11 @@ std::string links_file(std::size_t records) {
     return nlohmann::json{{"links", links}}.dump(2);
 }
 
-const std::string kListItems = "document.querySelectorAll('section[data-view] [data-id]').length";
+const std::string kDrawnRows = "document.querySelectorAll('section[data-view] [data-id]').length";
 
-// Types the query into the search field and erases it again; answers the milliseconds per keystroke.
-std::string typing_script(int rounds) {
+// Types the query into the search field and erases it again; answers the milliseconds per keystroke,
+// and whether a search for the last record's name finds it (all records were loaded).
+std::string typing_script(int rounds, std::size_t records) {
     return R"(
 const field = document.querySelector('#search');
 const rendered = () => new Promise((done) => requestAnimationFrame(() => {
@@ -52,20 +55,23 @@ const query = )" + nlohmann::json(kQuery).dump() + R"(;
 const texts = [];
 for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
 for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
+const type = async (text) => {
+  await rendered();
+  const start = performance.now();
+  field.value = text;
+  field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+  await rendered();
+  return performance.now() - start;
+};
 const times = [];
-let narrowest = Infinity;
 for (let round = 0; round < )" + std::to_string(rounds) + R"(; ++round) {
-  for (const text of texts) {
-    await rendered();
-    const start = performance.now();
-    field.value = text;
-    field.dispatchEvent(new InputEvent('input', { bubbles: true }));
-    await rendered();
-    times.push(performance.now() - start);
-    narrowest = Math.min(narrowest, )" + kListItems + R"();
-  }
+  for (const text of texts) times.push(await type(text));
 }
-return { times, narrowest };
+const last = )" + std::to_string(records - 1) + R"(;
+await type('Link number ' + last);
+const lastFound = document.querySelector('section[data-view] [data-id="id-' + last + '"]') !== null;
+await type('');
+return { times, lastFound };
 )";
 }
 
@@ -77,21 +83,24 @@ double percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int main() {
-    std::printf("%-28s %8s %11s %11s %11s %9s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms",
-                "narrowest");
+    std::printf("%-28s %8s %11s %11s %11s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms");
     std::fflush(stdout);  // before the host is forked, which would print it again
     for (const std::size_t records : {1'000, 5'000}) {
         e2e::Host host(e2e::HostOptions::with_files({{"links.json", links_file(records)}}));
         host.wait_for_page();
-        if (!host.wait_until(kListItems + " === " + std::to_string(records), std::chrono::seconds(30))) {
-            std::fprintf(stderr, "the list did not show %zu records: %s\n", records, host.standard_error().c_str());
+        // The list arrives all at once, so its first drawn row means every record is there.
+        if (!host.wait_until(kDrawnRows + " > 0", std::chrono::seconds(30))) {
+            std::fprintf(stderr, "the list of %zu records was not drawn: %s\n", records, host.standard_error().c_str());
             return 1;
         }
-        const nlohmann::json result = host.eval(typing_script(kRounds));
+        const nlohmann::json result = host.eval(typing_script(kRounds, records));
+        if (!result["lastFound"].get<bool>()) {
+            std::fprintf(stderr, "the search did not find the last of %zu records\n", records);
+            return 1;
+        }
         const auto times = result["times"].get<std::vector<double>>();
-        std::printf("%-28s %8zu %11.1f %11.1f %11.1f %9d\n", "filter, sort and render", records,
-                    percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0),
-                    result["narrowest"].get<int>());
+        std::printf("%-28s %8zu %11.1f %11.1f %11.1f\n", "filter, sort and render", records, percentile(times, 0.5),
+                    percentile(times, 0.9), percentile(times, 1.0));
         std::fflush(stdout);
     }
     return 0;

@@ -4,9 +4,9 @@
 // Each keystroke is timed in the page with performance.now() from just before the input event is
 // dispatched until the frame that shows its result has been rendered (a message posted from the next
 // animation frame arrives after that frame's style, layout and paint), so no figure is below the wait
-// for the next frame. The query is typed one letter
-// at a time and then erased one letter at a time, back to the whole list. The list draws only the
-// rows in view, so the figure is the filter and sort of all records plus the drawing of one window.
+// for the next frame. The query is typed one letter at a time and then erased one letter at a time,
+// back to the whole list. The list draws only the rows in view, so the figure is the filter and sort
+// of all records plus the drawing of one window of rows.
 //
 // Run as: dbus-run-session -- xvfb-run -a bench_page_keystroke
 

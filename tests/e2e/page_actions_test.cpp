@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -62,12 +63,21 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::optional<std::string> wait_for_file(const std::filesystem::path& path) {
+// The file's text once `done` holds for it (files are written while the test reads them); the last text read otherwise.
+std::optional<std::string> wait_for_file(const std::filesystem::path& path,
+                                         const std::function<bool(const std::string&)>& done) {
+    std::optional<std::string> text;
     for (int i = 0; i < 100; ++i) {
-        if (auto text = read_file(path)) return text;
+        text = read_file(path);
+        if (text && done(*text)) break;
         std::this_thread::sleep_for(100ms);
     }
-    return std::nullopt;
+    return text;
+}
+
+std::size_t stored_link_count(const std::string& text) {
+    json stored = json::parse(text, nullptr, false);
+    return stored.is_object() && stored["links"].is_array() ? stored["links"].size() : 0;
 }
 
 TEST(PageActions, FailedOpenShowsAnErrorNotification) {
@@ -130,12 +140,13 @@ TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
 
     host.queue_dialog_answers({target.string()});
     press_button("CSVエクスポート");
-    auto text = wait_for_file(target);
+    const std::string expected =
+        "ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト\n"
+        "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
+        "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b;gone\"";
+    auto text = wait_for_file(target, [&](const std::string& written) { return written == expected; });
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text,
-              "ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト\n"
-              "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
-              "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b;gone\"");
+    EXPECT_EQ(*text, expected);
     auto save = host.records_of("dialog").at(0);
     EXPECT_EQ(save["op"], "save");
     EXPECT_EQ(save["options"]["defaultPath"], "links_backup.csv");
@@ -144,8 +155,10 @@ TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
     host.queue_dialog_answers({target.string()});
     press_button("CSVインポート");
     ASSERT_TRUE(host.wait_until("document.querySelectorAll('tbody tr').length === 4"));
-    settle(host);
-    json stored = json::parse(host.read_data_file("links.json").value_or("{}"));
+    auto written = wait_for_file(host.data_dir() / "links.json",
+                                 [](const std::string& text) { return stored_link_count(text) == 4; });
+    ASSERT_TRUE(written.has_value());
+    json stored = json::parse(*written);
     ASSERT_EQ(stored["links"].size(), 4u);
     for (std::size_t i = 0; i < 2; ++i) {
         json imported = stored["links"][i + 2];

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "harness.hpp"
+#include "page_driver.hpp"
 
 namespace {
 
@@ -24,18 +25,7 @@ constexpr const char* kClickScript = R"js(
     button.click();
     return null;)js";
 
-json link(const std::string& id, const std::string& name, const std::string& path, const json& fields = json::object()) {
-    json record = {{"id", id},          {"name", name},        {"path", path},     {"category", "Local"},
-                   {"isPinned", false}, {"isFavorite", false}, {"isGroup", false}, {"linkIds", json::array()}};
-    record.update(fields);
-    return record;
-}
-
-e2e::HostOptions with_links(const json& links) {
-    e2e::HostOptions options;
-    options.files["links.json"] = json{{"links", links}}.dump();
-    return options;
-}
+using e2e::with_links;
 
 void wait_for_row(Host& host, const std::string& name) {
     host.wait_for_page();
@@ -81,7 +71,7 @@ std::size_t stored_link_count(const std::string& text) {
 }
 
 TEST(PageActions, FailedOpenShowsAnErrorNotification) {
-    Host host(with_links(json::array({link("id-a", "Broken", "/links/does-not-exist.txt")})));
+    Host host(with_links(json::array({e2e::link_record("id-a", "Broken", "/links/does-not-exist.txt")})));
     wait_for_row(host, "Broken");
     click(host, "Broken", "開く");
     ASSERT_TRUE(host.wait_for_records("notifier", 1));
@@ -93,10 +83,10 @@ TEST(PageActions, FailedOpenShowsAnErrorNotification) {
 
 TEST(PageActions, GroupOpensMembersInListOrderPastAFailingOne) {
     Host host(with_links(json::array({
-        link("id-a", "A", "/links/a.txt"),
-        link("id-b", "B", "/links/does-not-exist.txt"),
-        link("id-c", "C", "/links/c.txt"),
-        link("id-g", "Trio", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
+        e2e::link_record("id-a", "A", "/links/a.txt"),
+        e2e::link_record("id-b", "B", "/links/does-not-exist.txt"),
+        e2e::link_record("id-c", "C", "/links/c.txt"),
+        e2e::link_record("id-g", "Trio", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
     })));
     wait_for_row(host, "Trio");
     click(host, "Trio", "一括起動");
@@ -110,7 +100,7 @@ TEST(PageActions, GroupOpensMembersInListOrderPastAFailingOne) {
 }
 
 TEST(PageActions, CopyPutsThePathOnTheClipboardAndSaysSo) {
-    Host host(with_links(json::array({link("id-a", "Notes", "/home/me/notes.md")})));
+    Host host(with_links(json::array({e2e::link_record("id-a", "Notes", "/home/me/notes.md")})));
     wait_for_row(host, "Notes");
     click(host, "Notes", "コピー");
     ASSERT_TRUE(host.wait_for_records("notifier", 1));
@@ -122,9 +112,9 @@ TEST(PageActions, CopyPutsThePathOnTheClipboardAndSaysSo) {
 
 TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
     const json links = json::array({
-        link("3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "He said \"yes\", then", "https://example.com/a,b",
+        e2e::link_record("3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "He said \"yes\", then", "https://example.com/a,b",
              {{"category", "Web"}, {"isFavorite", true}}),
-        link("b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "", {{"isGroup", true}, {"category", "Group"},
+        e2e::link_record("b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "", {{"isGroup", true}, {"category", "Group"},
              {"linkIds", {"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "gone"}}}),
     });
     Host host(with_links(links));

@@ -2,7 +2,6 @@
 // Drives the page as a user does (typing, clicking) and reads what it leaves behind: the stored
 // `links.json` and the revision of the host's tray menu, which grows with every rebuild.
 
-#include <gio/gio.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "sni_peer.hpp"
 
 namespace e2e {
 
@@ -145,18 +145,8 @@ inline json record_by_id(const json& links, const std::string& id) {
 
 // The revision of the host's tray menu, or nullopt when it cannot be read.
 inline std::optional<std::uint32_t> tray_revision(pid_t pid) {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return std::nullopt;
-    std::string name = "org.kde.StatusNotifierItem-" + std::to_string(pid) + "-1";
-    GVariant* reply = g_dbus_connection_call_sync(bus, name.c_str(), "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
-                                                  g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
-                                                  G_VARIANT_TYPE("(u(ia{sv}av))"), G_DBUS_CALL_FLAGS_NONE, 2000,
-                                                  nullptr, nullptr);
-    g_object_unref(bus);
-    if (!reply) return std::nullopt;
-    std::uint32_t revision = 0;
-    g_variant_get_child(reply, 0, "u", &revision);
-    g_variant_unref(reply);
+    std::uint32_t revision = tray_test::SniPeer("org.kde.StatusNotifierItem-" + std::to_string(pid) + "-1").revision();
+    if (revision == 0) return std::nullopt;
     return revision;
 }
 

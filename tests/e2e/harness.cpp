@@ -67,6 +67,7 @@ Host::Host(HostOptions options) {
     envp.push_back(nullptr);
 
     std::string out = (root_ / "stdout.txt").string(), err = (root_ / "stderr.txt").string();
+    std::fflush(nullptr);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "harness.hpp"
+#include "page_driver.hpp"
 
 namespace {
 
@@ -23,18 +25,7 @@ constexpr const char* kClickScript = R"js(
     button.click();
     return null;)js";
 
-json link(const std::string& id, const std::string& name, const std::string& path, const json& fields = json::object()) {
-    json record = {{"id", id},          {"name", name},        {"path", path},     {"category", "Local"},
-                   {"isPinned", false}, {"isFavorite", false}, {"isGroup", false}, {"linkIds", json::array()}};
-    record.update(fields);
-    return record;
-}
-
-e2e::HostOptions with_links(const json& links) {
-    e2e::HostOptions options;
-    options.files["links.json"] = json{{"links", links}}.dump();
-    return options;
-}
+using e2e::with_links;
 
 void wait_for_row(Host& host, const std::string& name) {
     host.wait_for_page();
@@ -62,16 +53,25 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::optional<std::string> wait_for_file(const std::filesystem::path& path) {
+// The file's text once `done` holds for it (files are written while the test reads them); the last text read otherwise.
+std::optional<std::string> wait_for_file(const std::filesystem::path& path,
+                                         const std::function<bool(const std::string&)>& done) {
+    std::optional<std::string> text;
     for (int i = 0; i < 100; ++i) {
-        if (auto text = read_file(path)) return text;
+        text = read_file(path);
+        if (text && done(*text)) break;
         std::this_thread::sleep_for(100ms);
     }
-    return std::nullopt;
+    return text;
+}
+
+std::size_t stored_link_count(const std::string& text) {
+    json stored = json::parse(text, nullptr, false);
+    return stored.is_object() && stored["links"].is_array() ? stored["links"].size() : 0;
 }
 
 TEST(PageActions, FailedOpenShowsAnErrorNotification) {
-    Host host(with_links(json::array({link("id-a", "Broken", "/links/does-not-exist.txt")})));
+    Host host(with_links(json::array({e2e::link_record("id-a", "Broken", "/links/does-not-exist.txt")})));
     wait_for_row(host, "Broken");
     click(host, "Broken", "開く");
     ASSERT_TRUE(host.wait_for_records("notifier", 1));
@@ -83,10 +83,10 @@ TEST(PageActions, FailedOpenShowsAnErrorNotification) {
 
 TEST(PageActions, GroupOpensMembersInListOrderPastAFailingOne) {
     Host host(with_links(json::array({
-        link("id-a", "A", "/links/a.txt"),
-        link("id-b", "B", "/links/does-not-exist.txt"),
-        link("id-c", "C", "/links/c.txt"),
-        link("id-g", "Trio", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
+        e2e::link_record("id-a", "A", "/links/a.txt"),
+        e2e::link_record("id-b", "B", "/links/does-not-exist.txt"),
+        e2e::link_record("id-c", "C", "/links/c.txt"),
+        e2e::link_record("id-g", "Trio", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
     })));
     wait_for_row(host, "Trio");
     click(host, "Trio", "一括起動");
@@ -100,7 +100,7 @@ TEST(PageActions, GroupOpensMembersInListOrderPastAFailingOne) {
 }
 
 TEST(PageActions, CopyPutsThePathOnTheClipboardAndSaysSo) {
-    Host host(with_links(json::array({link("id-a", "Notes", "/home/me/notes.md")})));
+    Host host(with_links(json::array({e2e::link_record("id-a", "Notes", "/home/me/notes.md")})));
     wait_for_row(host, "Notes");
     click(host, "Notes", "コピー");
     ASSERT_TRUE(host.wait_for_records("notifier", 1));
@@ -112,9 +112,9 @@ TEST(PageActions, CopyPutsThePathOnTheClipboardAndSaysSo) {
 
 TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
     const json links = json::array({
-        link("3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "He said \"yes\", then", "https://example.com/a,b",
+        e2e::link_record("3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "He said \"yes\", then", "https://example.com/a,b",
              {{"category", "Web"}, {"isFavorite", true}}),
-        link("b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "", {{"isGroup", true}, {"category", "Group"},
+        e2e::link_record("b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "", {{"isGroup", true}, {"category", "Group"},
              {"linkIds", {"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "gone"}}}),
     });
     Host host(with_links(links));
@@ -130,12 +130,13 @@ TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
 
     host.queue_dialog_answers({target.string()});
     press_button("CSVエクスポート");
-    auto text = wait_for_file(target);
+    const std::string expected =
+        "ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト\n"
+        "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
+        "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b;gone\"";
+    auto text = wait_for_file(target, [&](const std::string& written) { return written == expected; });
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text,
-              "ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト\n"
-              "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
-              "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b;gone\"");
+    EXPECT_EQ(*text, expected);
     auto save = host.records_of("dialog").at(0);
     EXPECT_EQ(save["op"], "save");
     EXPECT_EQ(save["options"]["defaultPath"], "links_backup.csv");
@@ -144,8 +145,10 @@ TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
     host.queue_dialog_answers({target.string()});
     press_button("CSVインポート");
     ASSERT_TRUE(host.wait_until("document.querySelectorAll('tbody tr').length === 4"));
-    settle(host);
-    json stored = json::parse(host.read_data_file("links.json").value_or("{}"));
+    auto written = wait_for_file(host.data_dir() / "links.json",
+                                 [](const std::string& text) { return stored_link_count(text) == 4; });
+    ASSERT_TRUE(written.has_value());
+    json stored = json::parse(*written);
     ASSERT_EQ(stored["links"].size(), 4u);
     for (std::size_t i = 0; i < 2; ++i) {
         json imported = stored["links"][i + 2];

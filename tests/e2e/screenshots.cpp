@@ -38,16 +38,27 @@ int main(int argc, char** argv) {
         links = text.str();
     }
 
+    // Scripts run as async functions; `until` waits for an element of the page.
+    const std::string until =
+        "const until = async (selector) => { for (let i = 0; i < 200; ++i) { const found = "
+        "document.querySelector(selector); if (found) return found; await new Promise((r) => setTimeout(r, 25)); } "
+        "throw new Error('no ' + selector); };";
     const std::vector<Scene> scenes = {
         {"table-light", settings_json("zinc", "table"), false, ""},
         {"table-dark", settings_json("zinc", "table"), true, ""},
         {"grid-light", settings_json("blue", "grid"), false, ""},
         {"grid-dark", settings_json("rose", "grid"), true, ""},
         {"settings-panel", settings_json("green", "table"), false,
-         "document.querySelector('[data-testid=settings-toggle], button[title=\"設定\"]')?.click();"},
+         until + "(await until('button[title=\"設定\"]')).click();"},
         {"context-menu", settings_json("zinc", "table"), false,
-         "const row = document.querySelector('tbody tr, [data-link-id]');"
-         "row?.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 300, clientY: 200}));"},
+         until + "const row = await until('tbody tr[data-id]');"
+                 "row.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 700, clientY: 380}));"},
+        {"group-dialog", settings_json("zinc", "table"), false,
+         until + "(await until('button[aria-label=\"グループ追加\"]')).click();"
+                 "const boxes = [...(await until('[role=dialog]')).querySelectorAll('input[type=checkbox]')];"
+                 "boxes[3]?.click(); boxes[0]?.click();"},
+        {"edit-dialog-dark", settings_json("slate", "grid"), true,
+         until + "(await until('li[data-id] button[aria-label=\"編集\"]')).click();"},
     };
 
     int failures = 0;

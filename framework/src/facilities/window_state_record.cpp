@@ -26,6 +26,19 @@ void write_member(nlohmann::json& object, const char* name, const std::optional<
     if (value) object[name] = *value;
 }
 
+// Every kept property under its name in the file.
+template <class State, class Visit>
+void for_each_property(State& state, Visit&& visit) {
+    visit("x", state.x);
+    visit("y", state.y);
+    visit("width", state.width);
+    visit("height", state.height);
+    visit("maximized", state.maximized);
+    visit("visible", state.visible);
+    visit("decorations", state.decorations);
+    visit("fullscreen", state.fullscreen);
+}
+
 }  // namespace
 
 WindowState updated_state(WindowState previous, const WindowSnapshot& now, StateFlags flags) {
@@ -50,15 +63,7 @@ WindowStates window_states_from_json(const nlohmann::json& document) {
     if (!document.is_object()) return states;
     for (const auto& [label, object] : document.items()) {
         if (!object.is_object()) continue;
-        WindowState& state = states[label];
-        read_member(object, "x", state.x);
-        read_member(object, "y", state.y);
-        read_member(object, "width", state.width);
-        read_member(object, "height", state.height);
-        read_member(object, "maximized", state.maximized);
-        read_member(object, "visible", state.visible);
-        read_member(object, "decorations", state.decorations);
-        read_member(object, "fullscreen", state.fullscreen);
+        for_each_property(states[label], [&](const char* name, auto& value) { read_member(object, name, value); });
     }
     return states;
 }
@@ -67,14 +72,7 @@ nlohmann::json window_states_to_json(const WindowStates& states) {
     auto document = nlohmann::json::object();
     for (const auto& [label, state] : states) {
         auto& object = document[label] = nlohmann::json::object();
-        write_member(object, "x", state.x);
-        write_member(object, "y", state.y);
-        write_member(object, "width", state.width);
-        write_member(object, "height", state.height);
-        write_member(object, "maximized", state.maximized);
-        write_member(object, "visible", state.visible);
-        write_member(object, "decorations", state.decorations);
-        write_member(object, "fullscreen", state.fullscreen);
+        for_each_property(state, [&](const char* name, const auto& value) { write_member(object, name, value); });
     }
     return document;
 }

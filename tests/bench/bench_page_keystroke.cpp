@@ -1,0 +1,107 @@
+// The page's work per keystroke in the search field: filter, sort and render of the list, at
+// 1,000 and 5,000 records, in the real page in WebKitGTK.
+//
+// Each keystroke is timed in the page with performance.now() from just before the input event is
+// dispatched until the frame that shows its result has been rendered (a message posted from the next
+// animation frame arrives after that frame's style, layout and paint), so no figure is below the wait
+// for the next frame. The query is typed one letter at a time and then erased one letter at a time,
+// back to the whole list. The list draws only the rows in view, so the figure is the filter and sort
+// of all records plus the drawing of one window of rows.
+//
+// Run as: dbus-run-session -- xvfb-run -a bench_page_keystroke
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "harness.hpp"
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr char kQuery[] = "link number 12";
+
+std::string links_file(std::size_t records) {
+    nlohmann::json links = nlohmann::json::array();
+    for (std::size_t i = 0; i < records; ++i) {
+        links.push_back({{"id", "id-" + std::to_string(i)},
+                         {"name", "Link number " + std::to_string(i)},
+                         {"path", "https://example.org/pages/" + std::to_string(i)},
+                         {"category", i % 3 ? "Web" : "Docs"},
+                         {"isPinned", i % 50 == 0},
+                         {"isFavorite", i % 997 == 0},
+                         {"isGroup", false},
+                         {"linkIds", nlohmann::json::array()}});
+    }
+    return nlohmann::json{{"links", links}}.dump(2);
+}
+
+const std::string kDrawnRows = "document.querySelectorAll('section[data-view] [data-id]').length";
+
+// Types the query into the search field and erases it again; answers the milliseconds per keystroke,
+// and whether a search for the last record's name finds it (all records were loaded).
+std::string typing_script(int rounds, std::size_t records) {
+    return R"(
+const field = document.querySelector('#search');
+const rendered = () => new Promise((done) => requestAnimationFrame(() => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => done();
+  channel.port2.postMessage(null);
+}));
+const query = )" + nlohmann::json(kQuery).dump() + R"(;
+const texts = [];
+for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
+for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
+const type = async (text) => {
+  await rendered();
+  const start = performance.now();
+  field.value = text;
+  field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+  await rendered();
+  return performance.now() - start;
+};
+const times = [];
+for (let round = 0; round < )" + std::to_string(rounds) + R"(; ++round) {
+  for (const text of texts) times.push(await type(text));
+}
+const last = )" + std::to_string(records - 1) + R"(;
+await type('Link number ' + last);
+const lastFound = document.querySelector('section[data-view] [data-id="id-' + last + '"]') !== null;
+await type('');
+return { times, lastFound };
+)";
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+}  // namespace
+
+int main() {
+    std::printf("%-28s %8s %11s %11s %11s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms");
+    std::fflush(stdout);  // before the host is forked, which would print it again
+    for (const std::size_t records : {1'000, 5'000}) {
+        e2e::Host host(e2e::HostOptions::with_files({{"links.json", links_file(records)}}));
+        host.wait_for_page();
+        // The list arrives all at once, so its first drawn row means every record is there.
+        if (!host.wait_until(kDrawnRows + " > 0", std::chrono::seconds(30))) {
+            std::fprintf(stderr, "the list of %zu records was not drawn: %s\n", records, host.standard_error().c_str());
+            return 1;
+        }
+        const nlohmann::json result = host.eval(typing_script(kRounds, records));
+        if (!result["lastFound"].get<bool>()) {
+            std::fprintf(stderr, "the search did not find the last of %zu records\n", records);
+            return 1;
+        }
+        const auto times = result["times"].get<std::vector<double>>();
+        std::printf("%-28s %8zu %11.1f %11.1f %11.1f\n", "filter, sort and render", records, percentile(times, 0.5),
+                    percentile(times, 0.9), percentile(times, 1.0));
+        std::fflush(stdout);
+    }
+    return 0;
+}

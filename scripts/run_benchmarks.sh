@@ -7,12 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-out/release}
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
-  exec dbus-run-session -- "$0" "$@"
-fi
+[[ -n "${DISPLAY:-}" && -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || exec "$root/scripts/with_session.sh" "$0" "$@"
 
 cd "$root"
 mapfile -t programs < <(find "$build" -type f -executable -name 'bench_*' -printf '%f\t%p\n' | sort | cut -f2)

@@ -8,12 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 read -r -a cmake_flags <<<"${CMAKE_FLAGS:-}"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
-  exec dbus-run-session -- "$0" "$@"
-fi
+[[ -n "${DISPLAY:-}" && -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || exec "$root/scripts/with_session.sh" "$0" "$@"
 
 cd "$root"
 supp="$root/tests/sanitizers"

@@ -5,12 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-out/release}
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
-  exec dbus-run-session -- "$0" "$@"
-fi
+[[ -n "${DISPLAY:-}" && -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || exec "$root/scripts/with_session.sh" "$0" "$@"
 
 cd "$root"
 (cd ui && npm test --silent)

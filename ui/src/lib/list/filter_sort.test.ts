@@ -81,3 +81,38 @@ describe('toggleSort', () => {
 		expect(toggleSort(order, key)).toEqual(expected);
 	});
 });
+
+describe('filter and sort of generated lists', () => {
+	// A small seeded generator, so a failure can be replayed.
+	function random(seed: number) {
+		let state = seed >>> 0;
+		return () => {
+			state = (Math.imul(state ^ (state >>> 15), 0x2c1b3c6d) + 0x9e3779b9) >>> 0;
+			return state / 2 ** 32;
+		};
+	}
+	const alphabet = ['a', 'B', 'z', ' ', 'é', 'ア', '社', '1', '"', ','];
+	const text = (next: () => number, length: number) =>
+		Array.from({ length: Math.floor(next() * length) }, () => alphabet[Math.floor(next() * alphabet.length)]).join('');
+
+	const orders: SortOrder[] = (['manual', 'name', 'category'] as const).flatMap((key) =>
+		(['asc', 'desc'] as const).map((direction) => ({ key, direction }))
+	);
+
+	it('keeps every matching record exactly once, pinned first, under every order', () => {
+		for (let seed = 1; seed <= 40; ++seed) {
+			const next = random(seed);
+			const links = Array.from({ length: 1 + Math.floor(next() * 60) }, (_, i) =>
+				linkItem({ id: `id-${i}`, name: text(next, 6), path: text(next, 8), category: text(next, 3), isPinned: next() < 0.3 })
+			);
+			const search = text(next, 2);
+			const matching = links.filter((link) => filterLinks([link], search).length === 1);
+			for (const order of orders) {
+				const shown = sortLinks(filterLinks(links, search), order);
+				expect([...ids(shown)].sort()).toEqual([...ids(matching)].sort());
+				const firstUnpinned = shown.findIndex((link) => !link.isPinned);
+				if (firstUnpinned >= 0) expect(shown.slice(firstUnpinned).every((link) => !link.isPinned)).toBe(true);
+			}
+		}
+	});
+});

@@ -8,5 +8,5 @@ build=${BUILD:-out/release}
 [[ -n "${DISPLAY:-}" && -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || exec "$root/scripts/with_session.sh" "$0" "$@"
 
 cd "$root"
-(cd ui && npm test --silent)
+(cd ui && npm run check --silent && npm test --silent)
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

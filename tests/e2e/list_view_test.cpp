@@ -162,4 +162,23 @@ TEST(ListView, RightClickMenuStaysInsideTheWindowAndARightClickOnItsLayerClosesI
     EXPECT_TRUE(host.wait_until("!document.querySelector('[role=menu]')"));
 }
 
+TEST(ListView, CardControlsStayHiddenWhileFocusIsInTheCardButThePointerIsNot) {
+    auto options = e2e::with_links(json::array({e2e::link_record("a", "A", "/srv/a"),
+                                                e2e::link_record("b", "B", "/srv/b", {{"isPinned", true}})}));
+    options.files["settings.json"] = R"({"settings": {"viewMode": "grid"}})";
+    Host host(options);
+    ASSERT_TRUE(e2e::wait_for_shown(host, {"b", "a"}));
+    // A clicked card body keeps the focus; the card's controls must not stay shown for it.
+    host.eval("document.querySelector('li[data-id=\"a\"] button[title=\"/srv/a\"]').focus(); return null;");
+    const auto style = [&](const std::string& card, const std::string& label, const std::string& property,
+                           const std::string& of = "") {
+        return host.eval("return getComputedStyle(document.querySelector('li[data-id=\"" + card + "\"] [aria-label=\"" +
+                         label + "\"]')" + of + ")." + property + ";");
+    };
+    EXPECT_EQ(style("a", "編集", "display"), "none");
+    EXPECT_EQ(style("a", "ピン留め", "display"), "none");
+    EXPECT_EQ(style("a", "コピー", "opacity", ".parentElement"), "0") << "the footer";
+    EXPECT_NE(style("b", "ピン留め解除", "display"), "none") << "a set pin always shows";
+}
+
 }  // namespace

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test bench fuzz screenshots clean
+.PHONY: setup build run test sanitize bench fuzz screenshots clean
 
 setup:
 	@scripts/setup.sh
@@ -18,6 +18,9 @@ run: build
 
 test: build
 	@BUILD=$(BUILD) scripts/run_tests.sh
+
+sanitize: setup
+	@scripts/run_sanitized_tests.sh
 
 bench: build
 	@BUILD=$(BUILD) scripts/run_benchmarks.sh

@@ -6,7 +6,9 @@ const config = {
 	preprocess: vitePreprocess(),
 	kit: {
 		// The host embeds this folder and answers unknown paths with index.html.
-		adapter: adapter({ pages: '../build', assets: '../build', fallback: 'index.html', strict: true })
+		adapter: adapter({ pages: '../build', assets: '../build', fallback: 'index.html', strict: true }),
+		// Set by the build from the sources' time, so that unchanged sources build the same files.
+		version: { name: process.env.TOVRANDEL_PAGE_VERSION ?? String(Date.now()) }
 	}
 };
 

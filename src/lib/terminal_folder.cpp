@@ -37,12 +37,8 @@ std::size_t trim_separators(std::string_view path, std::size_t end, std::size_t 
     return end;
 }
 
-bool has_separator(std::string_view path, PathRules rules) {
-    for (char c : path) {
-        if (is_separator(c, rules)) return true;
-    }
-    return false;
-}
+// Either slash counts here, whatever the platform's separators are.
+bool has_slash(std::string_view path) { return path.find_first_of("/\\") != std::string_view::npos; }
 
 }  // namespace
 
@@ -57,7 +53,7 @@ std::optional<std::string> parent_path(std::string_view path, PathRules rules) {
 }
 
 std::string terminal_folder(std::string_view path, PathFacts facts, PathRules rules) {
-    const bool wants_parent = facts.exists ? facts.is_file : has_separator(path, rules);
+    const bool wants_parent = facts.exists ? facts.is_file : has_slash(path);
     if (wants_parent) {
         if (auto parent = parent_path(path, rules)) return std::move(*parent);
     }

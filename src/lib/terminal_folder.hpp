@@ -24,7 +24,7 @@ struct PathFacts {
 std::optional<std::string> parent_path(std::string_view path, PathRules rules);
 
 // A file's parent; an existing folder itself; for a missing path its parent when it holds a
-// separator, else the path itself; the path itself wherever there is no parent.
+// slash or a backslash, else the path itself; the path itself wherever there is no parent.
 std::string terminal_folder(std::string_view path, PathFacts facts, PathRules rules);
 
 // terminal_folder with the facts read from this system's file system.

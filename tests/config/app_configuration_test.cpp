@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/app_configuration.hpp"
+#include "config/build_app_context.hpp"
 
 namespace {
 
@@ -92,6 +93,31 @@ TEST(DefaultWindowIcon, IsConstant32By32RgbaUnlikeTheProgramIcon) {
     const auto program_icon = png_rgba(std::string(TOVRANDEL_SOURCE_DIR) + "/icons/32x32.png");
     ASSERT_EQ(program_icon.size(), 4096u);
     EXPECT_FALSE(std::ranges::equal(icon.rgba, program_icon));
+}
+
+TEST(BuildAppContext, AssemblesTheRecord) {
+    const fw::EmbeddedAsset page[] = {{"/index.html", {}, 0}};
+    auto context = tovrandel::config::build_app_context(fw::EmbeddedAssets(fw::EmbeddedAssetTable{page, {}, {}}));
+
+    EXPECT_EQ(context.config.identifier, "com.tovrandel.app");
+    ASSERT_EQ(context.config.windows.size(), 1u);
+    EXPECT_EQ(context.package_info.version, (fw::SemVer{0, 1, 0, "", ""}));
+
+    EXPECT_FALSE(context.app_icon);
+    EXPECT_FALSE(context.tray_icon);
+    EXPECT_FALSE(context.facility_global_scripts);
+    ASSERT_TRUE(context.default_window_icon);
+    EXPECT_EQ(context.default_window_icon->rgba.data(), tovrandel::config::default_window_icon().rgba.data());
+
+    ASSERT_TRUE(context.runtime_authority);
+    EXPECT_EQ(context.runtime_authority->manifests().size(), 18u);
+    EXPECT_EQ(context.runtime_authority->capability().allowed.size(), 134u);
+    EXPECT_EQ(context.runtime_authority->command_scope_stores().size(), 7u);
+
+    ASSERT_TRUE(context.assets);
+    std::vector<std::string> keys;
+    context.assets->iterate([&](std::string_view key, std::span<const std::uint8_t>) { keys.emplace_back(key); });
+    EXPECT_EQ(keys, std::vector<std::string>{"/index.html"});  // the record handed in
 }
 
 }  // namespace

@@ -61,9 +61,10 @@ WindowState updated_state(WindowState previous, const WindowSnapshot& now, State
 WindowStates window_states_from_json(const nlohmann::json& document) {
     WindowStates states;
     if (!document.is_object()) return states;
-    for (const auto& [label, object] : document.items()) {
+    for (const auto& item : document.items()) {
+        const nlohmann::json& object = item.value();
         if (!object.is_object()) continue;
-        for_each_property(states[label], [&](const char* name, auto& value) { read_member(object, name, value); });
+        for_each_property(states[item.key()], [&](const char* name, auto& value) { read_member(object, name, value); });
     }
     return states;
 }
@@ -72,7 +73,7 @@ nlohmann::json window_states_to_json(const WindowStates& states) {
     auto document = nlohmann::json::object();
     for (const auto& [label, state] : states) {
         auto& object = document[label] = nlohmann::json::object();
-        for_each_property(state, [&](const char* name, const auto& value) { write_member(object, name, value); });
+        for_each_property(state, [&object](const char* name, const auto& value) { write_member(object, name, value); });
     }
     return document;
 }

@@ -58,6 +58,9 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
 // Creates a window with its web view from a window definition (main thread).
 Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConfig& config);
 
+// Whether an address lies in the application's own origin.
+bool is_app_address(std::string_view address);
+
 // The page origin: registers the scheme that serves the assets.
 void register_app_scheme(AppCore& app);
 

@@ -102,9 +102,7 @@ Responder page_responder(AppHandle app, WebKitScriptMessageReply* reply, JSCCont
 acl::Origin origin_of(WebKitWebView* view) {
     const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     std::string_view address = uri ? uri : "";
-    std::string_view own = kAppOrigin;
-    bool local = address.starts_with(own) && (address.size() == own.size() || address[own.size()] == '/');
-    return acl::Origin{local, std::string(address)};
+    return acl::Origin{is_app_address(address), std::string(address)};
 }
 
 std::string_view facility_name(std::string_view command) {

@@ -32,6 +32,11 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
+bool is_app_address(std::string_view address) {
+    std::string_view origin = kAppOrigin;
+    return address.starts_with(origin) && (address.size() == origin.size() || address[origin.size()] == '/');
+}
+
 void register_app_scheme(AppCore& app) {
     app.web_context = webkit_web_context_new();
     // One window needs one web process, and nothing is cached that the embedded assets already hold.

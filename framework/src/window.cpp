@@ -35,12 +35,6 @@ void apply_size_limits(GtkWindow* window, const WindowConfig& config) {
     if (mask) gtk_window_set_geometry_hints(window, nullptr, &hints, GdkWindowHints(mask));
 }
 
-bool is_app_address(const char* uri) {
-    std::string_view text = uri ? uri : "";
-    std::string_view origin = kAppOrigin;
-    return text.starts_with(origin) && (text.size() == origin.size() || text[origin.size()] == '/');
-}
-
 // The web view never leaves the application's own origin and opens no windows of its own.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -50,7 +44,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (is_app_address(uri) || g_str_equal(uri, "about:blank")) return FALSE;
+    if (is_app_address(uri ? uri : "") || g_str_equal(uri, "about:blank")) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

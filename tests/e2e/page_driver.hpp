@@ -145,7 +145,7 @@ inline json record_by_id(const json& links, const std::string& id) {
 
 // The revision of the host's tray menu, or nullopt when it cannot be read.
 inline std::optional<std::uint32_t> tray_revision(pid_t pid) {
-    std::uint32_t revision = tray_test::SniPeer("org.kde.StatusNotifierItem-" + std::to_string(pid) + "-1").revision();
+    std::uint32_t revision = tray_test::SniPeer(tray_test::item_bus_name(pid)).revision();
     if (revision == 0) return std::nullopt;
     return revision;
 }

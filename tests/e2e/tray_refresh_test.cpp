@@ -12,12 +12,10 @@ namespace {
 using e2e::Host;
 using namespace std::chrono_literals;
 
-std::string item_name(pid_t pid) { return "org.kde.StatusNotifierItem-" + std::to_string(pid) + "-1"; }
-
 // The labels of the tray menu of the host's item, "---" for a separator; empty when it cannot be read.
 std::vector<std::string> tray_labels(pid_t pid) {
     try {
-        return tray_test::SniPeer(item_name(pid)).labels();
+        return tray_test::SniPeer(tray_test::item_bus_name(pid)).labels();
     } catch (const std::runtime_error&) {
         return {};
     }

@@ -20,7 +20,7 @@ std::vector<std::string> expected_tray_labels(const tovrandel::LinkList& links) 
 
 bool wait_for_tray_labels(pid_t host, const std::vector<std::string>& expected, std::chrono::milliseconds timeout) {
     using namespace std::chrono_literals;
-    tray_test::SniPeer peer("org.kde.StatusNotifierItem-" + std::to_string(host) + "-1");
+    tray_test::SniPeer peer(tray_test::item_bus_name(host));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (peer.labels() != expected) {
         if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -39,6 +39,9 @@ private:
     std::vector<std::string> items_;
 };
 
+// The bus name of the first tray item of process `pid`.
+inline std::string item_bus_name(long pid) { return "org.kde.StatusNotifierItem-" + std::to_string(pid) + "-1"; }
+
 struct LayoutEntry {
     std::int32_t id = 0;
     std::string type;  // "separator" or empty

@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/src/tovrandel
 
 test: build
-	@BUILD=$(BUILD) scripts/run_tests.sh
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/run_tests.sh
 
 sanitize: setup
 	@scripts/run_sanitized_tests.sh

@@ -9,4 +9,4 @@ build=${BUILD:-out/release}
 
 cd "$root"
 (cd ui && npm run check --silent && npm test --silent)
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "${JOBS:-$(nproc)}"

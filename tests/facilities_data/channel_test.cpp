@@ -1,5 +1,8 @@
 // The data facilities reached by a real page through the real command channel.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -138,6 +141,52 @@ TEST_F(ChannelTest, WindowStateSavedAtOneRunIsRestoredAtTheNext) {
     ASSERT_TRUE(third.has_value());
     EXPECT_EQ((*third)["width"], 640) << "a malformed file gives the window definition's size";
     EXPECT_EQ((*third)["height"], 480);
+}
+
+// A state file that cannot be read or parsed is left as it is: the window opens with its
+// definition's size and the save at a close is refused.
+TEST_F(ChannelTest, WindowStateFileThatCannotBeReadIsNeverReplaced) {
+    const fs::path folder = channel_app::data_dir(options_);
+    const fs::path state_file = folder / ".window-state.json";
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"malformed", [&] { write_bytes(state_file, "{\"main\": {\"width\": 300,"); }},
+        {"too deep", [&] { write_bytes(state_file, std::string(600, '[') + std::string(600, ']')); }},
+        {"unreadable", [&] {
+             write_bytes(state_file, R"({"main": {"width": 300, "height": 200}})");
+             fs::permissions(state_file, fs::perms::none);
+         }},
+        {"fifo", [&] { ::mkfifo(state_file.c_str(), 0600); }},
+    };
+    for (const auto& [name, make] : cases) {
+        if (std::string(name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it anyway
+        make();
+        auto before = fs::symlink_status(state_file);
+        const std::string bytes = fs::is_regular_file(before) && (before.permissions() & fs::perms::owner_read) != fs::perms::none
+                                      ? read_bytes(state_file)
+                                      : "";
+        auto run = channel_app::run(options_, [&](const fw::AppHandle& app, const channel_app::Report& report) {
+            auto window = *app.get_window("main");
+            channel_app::after_milliseconds(400, [=] {
+                auto saved = fw::save_window_state(app, fw::window_state::StateFlags::all);
+                report({{"saved", saved.ok()}, {"width", window.outer_geometry().value().width}});
+            });
+        });
+        ASSERT_TRUE(run.has_value()) << name;
+        EXPECT_EQ((*run)["saved"], false) << name;
+        EXPECT_EQ((*run)["width"], 640) << name;
+        auto after = fs::symlink_status(state_file);
+        EXPECT_EQ(after.type(), before.type()) << name;
+        EXPECT_EQ(after.permissions(), before.permissions()) << name;
+        if (!bytes.empty()) {
+            EXPECT_EQ(read_bytes(state_file), bytes) << name;
+        }
+        fs::remove(state_file);
+    }
 }
 
 }  // namespace

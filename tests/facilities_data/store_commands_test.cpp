@@ -1,8 +1,12 @@
 #include "store_commands.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "fw/bounded_input.hpp"
 
 #include "temp_folder.hpp"
 
@@ -11,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// An array nested `depth` levels deep, built without recursion.
+json nested_array(std::size_t depth) {
+    json value = json::array();
+    for (std::size_t level = 1; level < depth; ++level) value = json::array({std::move(value)});
+    return value;
+}
 
 class StoreCommandsTest : public ::testing::Test {
 protected:
@@ -128,7 +139,56 @@ TEST_F(StoreCommandsTest, ReloadReadsTheFileAgain) {
     write_bytes(data_dir() / "links.json", "{oops");
     EXPECT_FALSE(run("reload", {{"rid", rid}}).ok());
     EXPECT_EQ(ok("get", {{"rid", rid}, {"key", "links"}}), json::parse("[[1], true]"));
+    auto saved = run("save", {{"rid", rid}});
+    ASSERT_FALSE(saved.ok()) << "a file the store could not read is not replaced";
+    EXPECT_NE(saved.error().find("could not be read"), std::string::npos) << saved.error();
     EXPECT_EQ(read_bytes(data_dir() / "links.json"), "{oops");
+
+    write_bytes(data_dir() / "links.json", R"({"links": [2]})");
+    ok("reload", {{"rid", rid}});
+    ok("save", {{"rid", rid}});
+}
+
+// The file must stay readable: a value that would make the document deeper than the limit is
+// refused and nothing is written; one level less is stored and read back.
+TEST_F(StoreCommandsTest, RefusesValuesNestedPastTheLimitAndWritesNothing) {
+    json rid = load("links.json");
+    ok("set", {{"rid", rid}, {"key", "links"}, {"value", json::array()}});
+    ok("save", {{"rid", rid}});
+    const std::string before = read_bytes(data_dir() / "links.json");
+
+    for (std::size_t depth : {max_json_depth, std::size_t{10000}, std::size_t{100000}}) {
+        json args = {{"rid", rid}, {"key", "links"}};
+        args["value"] = nested_array(depth);
+        auto set = run("set", std::move(args));
+        ASSERT_FALSE(set.ok()) << depth;
+        EXPECT_NE(set.error().find("nested deeper than 511 levels"), std::string::npos) << set.error();
+        ok("save", {{"rid", rid}});
+        EXPECT_EQ(read_bytes(data_dir() / "links.json"), before) << depth;
+    }
+
+    json args = {{"rid", rid}, {"key", "links"}};
+    args["value"] = nested_array(max_json_depth - 1);
+    ok("set", std::move(args));
+    ok("save", {{"rid", rid}});
+    StoreCommands fresh;
+    auto reloaded = run(fresh, "load", {{"path", "links.json"}});
+    ASSERT_TRUE(reloaded.ok()) << reloaded.error();
+}
+
+// A store whose file is a FIFO, a device or a dangling link fails to load at once; nothing
+// is created for the link's target.
+TEST_F(StoreCommandsTest, SpecialFilesFailTheLoadAtOnce) {
+    fs::create_directories(data_dir());
+    ASSERT_EQ(::mkfifo((data_dir() / "links.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data_dir() / "settings.json");
+    fs::create_symlink(folder_.path() / "elsewhere" / "state.json", data_dir() / "state.json");
+    for (const char* path : {"links.json", "settings.json", "state.json"}) {
+        auto loaded = run("load", {{"path", path}});
+        ASSERT_FALSE(loaded.ok()) << path;
+        EXPECT_NE(loaded.error().find(path), std::string::npos) << loaded.error();
+    }
+    EXPECT_FALSE(fs::exists(folder_.path() / "elsewhere"));
 }
 
 TEST_F(StoreCommandsTest, AMalformedFileFailsTheLoadAndStaysAsItWas) {

@@ -1,9 +1,11 @@
 #include "store_file.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -40,6 +42,31 @@ TEST(JsonDocumentFile, ReadsMissingFileAsNothingAndRefusesWhatIsNoObject) {
     EXPECT_FALSE(folder_itself.ok());
 }
 
+// Each of these is refused at once, without waiting on the file or reading it whole.
+TEST(JsonDocumentFile, ReadsOnlyRegularFilesOfBoundedDepth) {
+    TempFolder folder;
+    fs::path fifo = folder.path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.path() / "zero.json");
+    fs::create_symlink("missing/target.json", folder.path() / "dangling.json");
+    write_bytes(folder.path() / "deep.json", "{\"links\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    for (const auto& [name, error] : std::initializer_list<Case>{{"fifo.json", "it is not a regular file"},
+                                                                 {"zero.json", "it is not a regular file"},
+                                                                 {"dangling.json", "which does not exist"},
+                                                                 {"deep.json", "nested deeper than 512 levels"},
+                                                                 {".", "it is not a regular file"}}) {
+        auto read = read_json_document(folder.path() / name);
+        ASSERT_FALSE(read.ok()) << name;
+        EXPECT_NE(read.error().find(error), std::string::npos) << name << ": " << read.error();
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "missing"));
+}
+
 TEST(JsonDocumentFile, ReplacesTheTargetOfALinkAndKeepsItsMode) {
     TempFolder folder;
     fs::create_directory(folder.path() / "real");
@@ -64,6 +91,54 @@ TEST(JsonDocumentFile, CreatesMissingFolders) {
     fs::path file = folder.path() / "data" / "app" / "settings.json";
     ASSERT_TRUE(replace_file_contents(file, "{}").ok());
     EXPECT_EQ(read_bytes(file), "{}");
+}
+
+// A link is followed only to a file that exists; nothing is created for a dangling one, and a
+// target that is no regular file (a device, a FIFO, a folder) is never replaced.
+TEST(JsonDocumentFile, RefusesDanglingLinksAndTargetsThatAreNoRegularFiles) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder");
+    struct Case {
+        const char* target;
+        const char* error;
+    };
+    for (const auto& [target, error] : std::initializer_list<Case>{{"elsewhere/deeper/links.json", "which does not exist"},
+                                                                   {"/dev/null", "it is not a regular file"},
+                                                                   {"fifo", "it is not a regular file"},
+                                                                   {"folder", "it is not a regular file"}}) {
+        fs::path link = folder.path() / "links.json";
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        auto replaced = replace_file_contents(link, "{}");
+        ASSERT_FALSE(replaced.ok()) << target;
+        EXPECT_NE(replaced.error().find(error), std::string::npos) << target << ": " << replaced.error();
+        EXPECT_TRUE(fs::is_symlink(link)) << target;
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "elsewhere"));
+    EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo"));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "folder"));
+}
+
+// Temporary files of the file's own naming go once their process is gone or after a day;
+// those of a live process and of other names stay.
+TEST(JsonDocumentFile, ASaveRemovesTemporaryFilesThatKilledSavesLeft) {
+    TempFolder folder;
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const std::vector<std::string> removed = {".links.json.tmp-" + dead + "-0", ".links.json.tmp-" + dead + "-17",
+                                              ".links.json.tmp-" + live + "-3"};
+    const std::vector<std::string> kept = {".links.json.tmp-" + live + "-2", ".settings.json.tmp-" + dead + "-0",
+                                           ".links.json.tmp-" + dead, ".links.json.tmp-x-1", "links.json.tmp-" + dead + "-1"};
+    for (const auto& name : removed) write_bytes(folder.path() / name, "partial");
+    for (const auto& name : kept) write_bytes(folder.path() / name, "partial");
+    fs::last_write_time(folder.path() / removed[2], fs::file_time_type::clock::now() - std::chrono::hours(25));
+
+    ASSERT_TRUE(replace_file_contents(folder.path() / "links.json", "{}").ok());
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(folder.path() / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
 }
 
 TEST(JsonDocumentFile, FailsWithoutTouchingTheTargetWhenTheFolderIsReadOnly) {
@@ -103,6 +178,9 @@ TEST(JsonDocumentFile, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
         std::string now = read_bytes(file);
         ASSERT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
     }
+    ASSERT_TRUE(replace_file_contents(file, first).ok());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+        << "the next save removes what the killed ones left";
 }
 
 }  // namespace

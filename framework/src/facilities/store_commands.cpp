@@ -36,8 +36,11 @@ Result<Json> store_get(Store& store, const Json& args) {
 Result<Json> store_set(Store& store, const Json& args) {
     auto key = text_argument(args, "key");
     if (!key) return err(key.error());
+    static const Json absent(nullptr);
     auto value = args.find("value");
-    store.set(*key, value == args.end() ? Json(nullptr) : *value);
+    // By reference: the store checks the depth before it copies.
+    auto done = store.set(*key, value == args.end() ? absent : *value);
+    if (!done) return err(done.error());
     return Json(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "fw/facilities/store.hpp"
 
+#include "fw/bounded_input.hpp"
+#include "serial_worker.hpp"
 #include "store_commands.hpp"
 
 namespace fw::facilities {
@@ -21,13 +23,20 @@ public:
         if (!StoreCommands::knows(command)) return call.reject(command_not_found_text(call.command()));
         const nlohmann::json* args = call.json();
         if (!args) return call.reject("the store commands take JSON arguments, not raw bytes");
-        auto result = commands_.run(command, *args, [&call] { return call.app().app_data_dir(); });
-        if (!result) return call.reject(result.error());
-        call.resolve(std::move(result).value());
+        // Checked before the arguments are copied for the worker.
+        if (auto depth = check_json_depth(*args); !depth) return call.reject("store " + command + ": " + depth.error());
+        // Loads and saves read and write files, which must not hold up the main thread; one worker
+        // runs every command in the order of arrival, so the stores need no lock.
+        worker_.post([this, command, args = *args, folder = call.app().app_data_dir(), responder = call.responder()] {
+            auto result = commands_.run(command, args, [&folder] { return folder; });
+            if (!result) return responder.reject(result.error());
+            responder.resolve(std::move(result).value());
+        });
     }
 
 private:
     StoreCommands commands_;
+    SerialWorker worker_;  // after the commands: ends before them
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "store_registry.hpp"
 
+#include "fw/bounded_input.hpp"
 #include "store_file.hpp"
 
 namespace fw::facilities {
@@ -14,7 +15,16 @@ std::optional<nlohmann::json> Store::get(const std::string& key) const {
     return *found;
 }
 
-void Store::set(const std::string& key, nlohmann::json value) { document_[key] = std::move(value); }
+Result<void> Store::set(const std::string& key, const nlohmann::json& value) {
+    // The document itself is one level.
+    constexpr std::size_t deepest = max_json_depth - 1;
+    if (json_value_depth(value, deepest) > deepest) {
+        return err("cannot set " + key + ": the value is nested deeper than " + std::to_string(deepest) +
+                   " levels, and its file holds at most " + std::to_string(max_json_depth));
+    }
+    document_[key] = value;
+    return {};
+}
 
 bool Store::has(const std::string& key) const { return document_.contains(key); }
 
@@ -42,12 +52,18 @@ nlohmann::json Store::entries() const {
 
 Result<void> Store::reload() {
     auto read = read_json_document(file_);
-    if (!read) return err(read.error());
+    if (!read) {
+        unread_ = read.error();
+        return err(read.error());
+    }
     document_ = read->value_or(nlohmann::json::object());
+    unread_.reset();
     return {};
 }
 
 Result<void> Store::save() const {
+    if (unread_) return err("cannot save over a file that could not be read (" + *unread_ + ")");
+    if (auto depth = check_json_depth(document_); !depth) return err("cannot save " + file_.string() + ": " + depth.error());
     auto text = render_json_document(document_, settings_.indent);
     if (!text) return err(text.error());
     return replace_file_contents(file_, *text);

@@ -27,7 +27,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
     std::optional<nlohmann::json> get(const std::string& key) const;
-    void set(const std::string& key, nlohmann::json value);
+    // Refuses a value nested so deep that the document would pass `max_json_depth`:
+    // the file could not be read back.
+    Result<void> set(const std::string& key, const nlohmann::json& value);
     bool has(const std::string& key) const;
     bool erase(const std::string& key);  // whether the key was there
     void clear();
@@ -37,7 +39,8 @@ public:
     std::size_t length() const { return document_.size(); }
 
     // Reads the file again; a missing file gives an empty store, a malformed one leaves
-    // the store as it was.
+    // the store as it was and refuses saves until a reload succeeds: the file holds
+    // what the store has not read.
     Result<void> reload();
     Result<void> save() const;
 
@@ -45,6 +48,7 @@ private:
     std::filesystem::path file_;
     nlohmann::json document_;
     StoreSettings settings_;
+    std::optional<std::string> unread_;  // why the file's contents are not what the store holds
 };
 
 // The file of a store path: relative to the data folder and never climbing out of it.

@@ -68,12 +68,13 @@ public:
 
     std::string_view name() const override { return "window-state"; }
 
-    // A missing or malformed file leaves every window as its definition makes it.
+    // A missing, unreadable or malformed file leaves every window as its definition makes it;
+    // one that exists but cannot be read or parsed is never replaced.
     Result<void> setup(const AppHandle& app) override {
         if (auto file = state_file(app)) {
-            if (auto read = read_json_document(*file); read && read->has_value()) {
-                states_ = window_states_from_json(**read);
-            }
+            auto read = read_json_document(*file);
+            if (!read) unread_ = read.error();
+            else if (read->has_value()) states_ = window_states_from_json(**read);
         }
         return {};
     }
@@ -93,6 +94,7 @@ public:
         }
         auto file = state_file(app);
         if (!file) return err(file.error());
+        if (unread_) return err("cannot save the window state over a file that could not be read (" + *unread_ + ")");
         auto text = render_json_document(window_states_to_json(states_), 2);
         if (!text) return err(text.error());
         return replace_file_contents(*file, *text);
@@ -107,6 +109,7 @@ private:
 
     window_state::Options options_;
     WindowStates states_;
+    std::optional<std::string> unread_;  // why the file could not be read at start
 };
 
 }  // namespace

@@ -49,6 +49,9 @@ export function installFakeHost(files: Record<string, Document> = {}): FakeHost 
 			case 'plugin:store|set':
 				doc[args.key as string] = structuredClone(args.value);
 				return null;
+			case 'plugin:store|reload':
+				open[args.rid as number] = structuredClone(host.files[paths[args.rid as number]] ?? {});
+				return null;
 			case 'plugin:store|save':
 				host.files[paths[args.rid as number]] = structuredClone(doc);
 				return null;

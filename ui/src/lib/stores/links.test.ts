@@ -1,9 +1,12 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { stubNotifications } from '../actions/testDoubles';
 import { settle, type FakeHost } from './fakeHost';
 import type { LinkItem, linkStore as LinkStore } from './links';
+import type { fileProblems as FileProblems } from './storedDocument';
 
 let linkStore: typeof LinkStore;
+let fileProblems: typeof FileProblems;
 let host: FakeHost;
 let consoleError: ReturnType<typeof vi.spyOn>;
 
@@ -26,6 +29,7 @@ async function startWith(doc?: Record<string, unknown>): Promise<void> {
 	const { installFakeHost } = await import('./fakeHost');
 	host = installFakeHost(doc ? { 'links.json': doc } : {});
 	({ linkStore } = await import('./links'));
+	({ fileProblems } = await import('./storedDocument'));
 }
 
 const saved = () => host.files['links.json']?.links as LinkItem[] | undefined;
@@ -216,6 +220,68 @@ describe('loading', () => {
 		await expect(linkStore.load()).resolves.toBeUndefined();
 		expect(ids()).toEqual(['a']);
 		expect(consoleError).toHaveBeenCalledWith('Failed to load links:', expect.objectContaining({ message: 'broken' }));
+	});
+});
+
+describe('a stored list that cannot be taken', () => {
+	const problems = () => get(fileProblems).map(({ what, file, reason }) => ({ what, file, reason }));
+	const stored = [record('s1'), record('s2'), record('s3'), record('s4'), record('s5')];
+
+	it('is shown, refuses every change with a notification, and once repaired is loaded before the change', async () => {
+		const notices = stubNotifications('granted', async () => 'granted');
+		await startWith({ links: stored });
+		host.failing.set('plugin:store|load', 'cannot parse links.json: syntax error');
+		await linkStore.load();
+		expect(problems()).toEqual([{ what: 'リンクのリスト', file: 'links.json', reason: 'cannot parse links.json: syntax error' }]);
+
+		expect(await linkStore.add('New', 'https://new.example.com')).toBe(false);
+		await linkStore.remove('s1');
+		await linkStore.reorder('s1', 's2');
+		await settle();
+		expect(get(linkStore)).toEqual([]);
+		expect(host.commands()).not.toContain('plugin:store|set');
+		expect(notices.shown.map(([title, options]) => [title, options?.body])).toEqual(
+			Array(3).fill(['エラー', 'リンクのリストを変更できませんでした: cannot parse links.json: syntax error'])
+		);
+
+		host.failing.clear();
+		expect(await linkStore.add('New', 'https://new.example.com')).toBe(true);
+		await settle();
+		expect(saved()?.map((link) => link.name)).toEqual(['s1', 's2', 's3', 's4', 's5', 'New']);
+		expect(problems()).toEqual([]);
+	});
+
+	it.each([
+		['a text', 'abc', 'テキスト'],
+		['a number', 5, '数値'],
+		['true', true, '真偽値'],
+		['an object', { a: 1 }, 'オブジェクト'],
+		['a list holding null', [record('a'), null], 'リンクでない項目'],
+		['a list holding a text', ['a'], 'リンクでない項目'],
+		['a list holding a list', [[record('a')]], 'リンクでない項目']
+	])('%s is left in the file untouched and named on the page', async (_name, value, reason) => {
+		stubNotifications('granted', async () => 'granted');
+		await startWith({ links: value, other: 1 });
+		await linkStore.load();
+		expect(get(linkStore)).toEqual([]);
+		expect(problems()).toEqual([{ what: 'リンクのリスト', file: 'links.json', reason: expect.stringContaining(reason) }]);
+		expect(await linkStore.add('New', '/srv/new')).toBe(false);
+		await settle();
+		expect(host.files['links.json']).toEqual({ links: value, other: 1 });
+
+		host.files['links.json'] = { links: [record('fixed')], other: 1 };
+		await get(fileProblems)[0].retry();
+		expect(ids()).toEqual(['fixed']);
+		expect(problems()).toEqual([]);
+	});
+
+	it('a change made while the first load is still running waits for it', async () => {
+		await startWith({ links: stored });
+		const loading = linkStore.load();
+		await linkStore.add('New', '/srv/new');
+		await loading;
+		await settle();
+		expect(saved()?.map((link) => link.name)).toEqual(['s1', 's2', 's3', 's4', 's5', 'New']);
 	});
 });
 

@@ -1,6 +1,7 @@
 import { get, writable } from 'svelte/store';
 import { invoke } from '../api/core';
 import { load as loadStore } from '../api/store';
+import { errorText, StoredDocument } from './storedDocument';
 
 export interface LinkItem {
 	id: string;
@@ -27,6 +28,38 @@ const FAVORITE_LIMIT_BODY = 'お気に入りは最大10件までです。既存�
 
 const links = writable<LinkData>([]);
 
+/** Why a stored `links` value is not a list of records, in the user's words; null when it is one. */
+function notAList(value: unknown): string | null {
+	if (Array.isArray(value)) {
+		const record = (item: unknown) => typeof item === 'object' && item !== null && !Array.isArray(item);
+		return value.every(record) ? null : '「links」のリストにリンクでない項目があります';
+	}
+	const kind = typeof value === 'string' ? 'テキスト' : typeof value === 'number' ? '数値' : typeof value === 'boolean' ? '真偽値' : 'オブジェクト';
+	return `「links」がリンクのリストではなく${kind}です`;
+}
+
+/** Takes the stored list when there is one; anything but a list of records is left in the file, untouched. */
+async function readLinks(again: boolean): Promise<string | null> {
+	try {
+		const store = await loadStore(LINKS_FILE);
+		if (again) await store.reload();
+		const stored = await store.get<unknown>(LINKS_KEY);
+		if (!stored) return null;
+		const problem = notAList(stored);
+		if (problem !== null) {
+			console.error('Failed to load links:', problem);
+			return problem;
+		}
+		links.set(stored as LinkData);
+		return null;
+	} catch (error) {
+		console.error('Failed to load links:', error);
+		return errorText(error);
+	}
+}
+
+const storedLinks = new StoredDocument('リンクのリスト', LINKS_FILE, readLinks);
+
 /** Asks the host to rebuild the tray menu from the saved list, without waiting for it. */
 export function refreshTrayMenu(): void {
 	invoke('refresh_tray_menu').catch((error) => console.error('Failed to refresh tray menu:', error));
@@ -44,11 +77,17 @@ async function persistLinks(list: LinkData): Promise<void> {
 	refreshTrayMenu();
 }
 
-/** Publishes the list made from the current one and writes it in the background. */
-function change(next: (list: LinkData) => LinkData): void {
+/**
+ * Publishes the list made from the current one and writes it in the background; false when refused
+ * because the stored list has not been read (then it is read first, and the change refused only
+ * when that fails again).
+ */
+async function change(next: (list: LinkData) => LinkData): Promise<boolean> {
+	if (!storedLinks.loaded && !(await storedLinks.ready())) return false;
 	const list = next(get(links));
 	links.set(list);
 	void persistLinks(list);
+	return true;
 }
 
 function mapById(id: string, edit: (link: LinkItem) => LinkItem): (list: LinkData) => LinkData {
@@ -70,18 +109,16 @@ function showFavoriteLimit(): void {
 export const linkStore = {
 	subscribe: links.subscribe,
 
-	/** Takes the stored list when there is one; failures only reach the console. */
-	async load(): Promise<void> {
-		try {
-			const store = await loadStore(LINKS_FILE);
-			const stored = await store.get<LinkData>(LINKS_KEY);
-			if (stored) links.set(stored);
-		} catch (error) {
-			console.error('Failed to load links:', error);
-		}
+	/**
+	 * Takes the stored list when there is one. A failure goes to the console and is shown on the page
+	 * until a later load succeeds; meanwhile no change is written. Never rejects.
+	 */
+	load(): Promise<void> {
+		return storedLinks.load();
 	},
 
-	async add(name: string, path: string, category = ''): Promise<void> {
+	/** False when the list could not be changed (see `change`). */
+	async add(name: string, path: string, category = ''): Promise<boolean> {
 		const record = newRecord({
 			name,
 			path,
@@ -89,21 +126,21 @@ export const linkStore = {
 			isGroup: false,
 			linkIds: []
 		});
-		change((list) => [...list, record]);
+		return change((list) => [...list, record]);
 	},
 
-	async addGroup(name: string, category: string, linkIds: string[]): Promise<void> {
+	async addGroup(name: string, category: string, linkIds: string[]): Promise<boolean> {
 		const record = newRecord({ name, path: '', category: category || 'Group', isGroup: true, linkIds });
-		change((list) => [...list, record]);
+		return change((list) => [...list, record]);
 	},
 
 	/** Appends records read from elsewhere, as they are; writes only when there is at least one. */
 	async append(records: LinkData): Promise<void> {
-		if (records.length > 0) change((list) => [...list, ...records]);
+		if (records.length > 0) await change((list) => [...list, ...records]);
 	},
 
 	async togglePin(id: string): Promise<void> {
-		change(mapById(id, (link) => ({ ...link, isPinned: !link.isPinned })));
+		await change(mapById(id, (link) => ({ ...link, isPinned: !link.isPinned })));
 	},
 
 	/** Flips the favourite mark unless that would make more than ten favourites. */
@@ -116,22 +153,24 @@ export const linkStore = {
 			showFavoriteLimit();
 			return;
 		}
-		change(mapById(id, (link) => ({ ...link, isFavorite: !link.isFavorite })));
+		await change(mapById(id, (link) => ({ ...link, isFavorite: !link.isFavorite })));
 	},
 
 	async update(id: string, changes: LinkChanges): Promise<void> {
-		change(mapById(id, (link) => ({ ...link, ...changes })));
+		await change(mapById(id, (link) => ({ ...link, ...changes })));
 	},
 
 	async remove(id: string): Promise<void> {
-		change((list) => list.filter((link) => link.id !== id));
+		await change((list) => list.filter((link) => link.id !== id));
 	},
 
 	/**
 	 * Moves the dragged record to the target's place and stores the order without refreshing the tray.
 	 * Rejects, leaving the list untouched, when the store cannot be opened; resolves once the order is saved.
+	 * Leaves it untouched as well while the stored list cannot be read.
 	 */
 	async reorder(draggedId: string, targetId: string): Promise<void> {
+		if (!storedLinks.loaded && !(await storedLinks.ready())) return;
 		const store = await loadStore(LINKS_FILE);
 		const copy = [...get(links)];
 		const from = copy.findIndex((link) => link.id === draggedId);

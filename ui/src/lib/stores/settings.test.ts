@@ -1,5 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { stubNotifications } from '../actions/testDoubles';
 import { settle, type FakeHost } from './fakeHost';
 import type { isTableView as IsTableView, settingsStore as SettingsStore } from './settings';
 
@@ -86,6 +87,8 @@ describe('changing settings', () => {
 
 	it('setTheme changes nothing and logs nothing when the store cannot be opened', async () => {
 		await start();
+		await settingsStore.load();
+		host.calls.length = 0;
 		host.failing.set('plugin:store|load', 'no store');
 		await expect(settingsStore.setTheme('rose')).rejects.toThrow('no store');
 		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
@@ -95,6 +98,8 @@ describe('changing settings', () => {
 
 	it('setViewMode switches in memory only when the store cannot be opened', async () => {
 		await start();
+		await settingsStore.load();
+		host.calls.length = 0;
 		host.failing.set('plugin:store|load', 'no store');
 		await settingsStore.setViewMode('grid');
 		await settle();
@@ -113,5 +118,34 @@ describe('changing settings', () => {
 		await settle();
 		expect(saved()).toBeUndefined();
 		expect(consoleError).toHaveBeenCalledWith(line, expect.objectContaining({ message: 'read-only' }));
+	});
+});
+
+describe('a stored record that cannot be taken', () => {
+	it.each([
+		['cannot be read', { settings: { theme: 'rose' } }, 'cannot parse settings.json'],
+		['is a text', { settings: 'dark' }, '「settings」'],
+		['is a list', { settings: [{ theme: 'rose' }] }, '「settings」']
+	])('when it %s, is named on the page and no change is made or written', async (_name, doc, reason) => {
+		const notices = stubNotifications('granted', async () => 'granted');
+		await start(doc);
+		if (reason.startsWith('cannot')) host.failing.set('plugin:store|load', reason);
+		await settingsStore.load();
+		const { fileProblems } = await import('./storedDocument');
+		expect(get(fileProblems)).toEqual([expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })]);
+
+		await settingsStore.setTheme('slate');
+		await settingsStore.setViewMode('grid');
+		await settle();
+		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(host.files['settings.json']).toEqual(doc);
+		expect(notices.shown.map(([title]) => title)).toEqual(['エラー', 'エラー']);
+
+		host.failing.clear();
+		host.files['settings.json'] = { settings: { theme: 'green', viewMode: 'grid' } };
+		await settingsStore.setTheme('slate');
+		await settle();
+		expect(saved()).toEqual({ theme: 'slate', viewMode: 'grid' });
+		expect(get(fileProblems)).toEqual([]);
 	});
 });

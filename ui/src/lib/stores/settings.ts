@@ -1,6 +1,7 @@
 import { get, writable } from 'svelte/store';
 import { load as loadStore, type Store } from '../api/store';
 import { applyTheme } from '../themes';
+import { errorText, StoredDocument } from './storedDocument';
 
 export type ViewMode = 'table' | 'grid';
 
@@ -20,6 +21,35 @@ export function isTableView(record: Settings): boolean {
 	return record.viewMode === 'table';
 }
 
+/** Takes and applies the stored record when there is one; anything but an object is left in the file, untouched. */
+async function readSettings(again: boolean): Promise<string | null> {
+	try {
+		const store = await loadStore(SETTINGS_FILE);
+		if (again) await store.reload();
+		const stored = await store.get<unknown>(SETTINGS_KEY);
+		if (!stored) return null;
+		if (typeof stored !== 'object' || Array.isArray(stored)) {
+			const problem = '「settings」が設定の項目の集まりではありません';
+			console.error('Failed to load settings:', problem);
+			return problem;
+		}
+		const record = stored as Settings;
+		settings.set(record);
+		applyTheme(record.theme);
+		return null;
+	} catch (error) {
+		console.error('Failed to load settings:', error);
+		return errorText(error);
+	}
+}
+
+const storedSettings = new StoredDocument('設定', SETTINGS_FILE, readSettings);
+
+/** Whether a change may be made: the stored record has been read, now or just before (see StoredDocument). */
+function mayChange(): boolean | Promise<boolean> {
+	return storedSettings.loaded || storedSettings.ready();
+}
+
 /** Publishes the record and stores it in the background. */
 function publish(store: Store, record: Settings, failure: string): void {
 	settings.set(record);
@@ -32,29 +62,28 @@ function publish(store: Store, record: Settings, failure: string): void {
 export const settingsStore = {
 	subscribe: settings.subscribe,
 
-	/** Takes and applies the stored record when there is one; failures only reach the console. */
-	async load(): Promise<void> {
-		try {
-			const store = await loadStore(SETTINGS_FILE);
-			const stored = await store.get<Settings>(SETTINGS_KEY);
-			if (stored) {
-				settings.set(stored);
-				applyTheme(stored.theme);
-			}
-		} catch (error) {
-			console.error('Failed to load settings:', error);
-		}
+	/**
+	 * Takes and applies the stored record when there is one. A failure goes to the console and is shown
+	 * on the page until a later load succeeds; meanwhile no change is made. Never rejects.
+	 */
+	load(): Promise<void> {
+		return storedSettings.load();
 	},
 
-	/** Rejects, changing nothing, when the store cannot be opened. */
+	/** Rejects, changing nothing, when the store cannot be opened; refused while the stored record cannot be read. */
 	async setTheme(theme: string): Promise<void> {
+		if (!(await mayChange())) return;
 		const store = await loadStore(SETTINGS_FILE);
 		publish(store, { ...get(settings), theme }, 'Failed to save theme:');
 		applyTheme(theme);
 	},
 
-	/** Switches the view even when the store cannot be opened; then nothing is written. */
+	/**
+	 * Switches the view even when the store cannot be opened; then nothing is written.
+	 * Refused while the stored record cannot be read.
+	 */
 	async setViewMode(viewMode: ViewMode): Promise<void> {
+		if (!(await mayChange())) return;
 		let store: Store;
 		try {
 			store = await loadStore(SETTINGS_FILE);

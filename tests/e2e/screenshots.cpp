@@ -15,6 +15,7 @@ struct Scene {
     std::string settings;  // settings.json
     bool dark = false;
     std::string script;    // run in the page before the picture is taken
+    std::string links = {};  // links.json in place of the one given, when not empty
 };
 
 std::string settings_json(const std::string& theme, const std::string& view) {
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
                  "boxes[3]?.click(); boxes[0]?.click();"},
         {"edit-dialog-dark", settings_json("slate", "grid"), true,
          until + "(await until('li[data-id] button[aria-label=\"編集\"]')).click();"},
+        // A hand edit left a stray comma: the page says so and changes nothing.
+        {"broken-list", settings_json("zinc", "table"), false, until + "await until('[role=alert]');",
+         "{\n  \"links\": [\n    {\"id\": \"a\", \"name\": \"社内ポータル\", \"path\": \"https://portal.example.com/\"},\n  ]\n}"},
     };
 
     int failures = 0;
@@ -66,7 +70,8 @@ int main(int argc, char** argv) {
         try {
             e2e::HostOptions options;
             options.files["settings.json"] = scene.settings;
-            if (!links.empty()) options.files["links.json"] = links;
+            if (!scene.links.empty()) options.files["links.json"] = scene.links;
+            else if (!links.empty()) options.files["links.json"] = links;
             e2e::Host host(std::move(options));
             host.wait_for_page();
             if (scene.dark) host.request({{"op", "color-scheme"}, {"dark", true}});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,28 @@ TEST(UnreadableFiles, SpecialFilesNeitherFreezeTheProgramNorAreReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "settings.json"));
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
+}
+
+// A value nested past the limit never reaches the file, so no save can write a deep document.
+TEST(UnreadableFiles, TheStoreRefusesDeepValuesFromThePageAndKeepsTheFile) {
+    auto options = e2e::with_links(five_records());
+    const std::string stored = options.files["links.json"];
+    Host host(options);
+    e2e::wait_for_toolbar(host);
+    for (int depth : {512, 10000}) {
+        json answer = host.eval(
+            "const ipc = window.__TOVRANDEL_IPC__;"
+            "let value = []; for (let i = 1; i < " + std::to_string(depth) + "; ++i) value = [value];"
+            "const rid = await ipc.invoke('plugin:store|load', {path: 'links.json'});"
+            "const set = await ipc.invoke('plugin:store|set', {rid, key: 'links', value}).then(() => 'set', (e) => String(e));"
+            "await ipc.invoke('plugin:store|save', {rid});"
+            "return set;");
+        EXPECT_NE(answer.get<std::string>().find("nested deeper than"), std::string::npos) << depth << ": " << answer;
+        auto now = host.read_data_file("links.json");
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(*now, stored) << depth;
+        std::cout << "depth " << depth << ": " << answer.get<std::string>() << "; links.json " << now->size() << " bytes\n";
+    }
 }
 
 }  // namespace

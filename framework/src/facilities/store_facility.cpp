@@ -1,5 +1,7 @@
 #include "fw/facilities/store.hpp"
 
+#include <string>
+
 #include "fw/bounded_input.hpp"
 #include "serial_worker.hpp"
 #include "store_commands.hpp"
@@ -24,7 +26,10 @@ public:
         const nlohmann::json* args = call.json();
         if (!args) return call.reject("the store commands take JSON arguments, not raw bytes");
         // Checked before the arguments are copied for the worker.
-        if (auto depth = check_json_depth(*args); !depth) return call.reject("store " + command + ": " + depth.error());
+        if (json_value_depth(*args) > max_json_depth) {
+            return call.reject("the arguments of store " + command + " are nested deeper than " +
+                               std::to_string(max_json_depth) + " levels");
+        }
         // Loads and saves read and write files, which must not hold up the main thread; one worker
         // runs every command in the order of arrival, so the stores need no lock.
         worker_.post([this, command, args = *args, folder = call.app().app_data_dir(), responder = call.responder()] {

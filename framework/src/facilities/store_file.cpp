@@ -112,11 +112,13 @@ Result<std::string> render_json_document(const nlohmann::json& document, int ind
 }
 
 Result<std::optional<nlohmann::json>> read_json_document(const fs::path& file) {
-    // A dangling link is no missing file: saving could not follow it.
-    if (auto target = follow_links(file); !target) return err(target.error());
     auto text = read_regular_file(file);
     if (!text) return err(text.error());
-    if (!text->has_value()) return std::optional<nlohmann::json>{};
+    if (!text->has_value()) {
+        // A dangling link is no missing file: saving could not follow it.
+        if (auto target = follow_links(file); !target) return err(target.error());
+        return std::optional<nlohmann::json>{};
+    }
 
     auto document = parse_bounded_json(**text);
     if (!document) return err("cannot parse " + file.string() + ": " + document.error());

@@ -62,11 +62,16 @@ json grid_cards(Host& host, std::size_t count) {
         for (const std::string& id : drawn) {
             if (!seen.insert(id).second) continue;
             const std::string card = "document.querySelector('li[data-id=\"" + id + "\"]')";
-            json point = host.eval("const card = " + card + "; card.scrollIntoView({ block: 'nearest' });"
-                                   "const box = card.getBoundingClientRect(); return [box.left + 12, box.top + 6];");
-            move_pointer(host, point);
-            EXPECT_TRUE(host.wait_until("getComputedStyle(" + card + ".lastElementChild).visibility === 'visible'", 2s))
-                << "footer of card " << id << " under the pointer";
+            host.eval(card + ".scrollIntoView({ block: 'nearest' }); return null;");
+            e2e::pause(host, 50ms);  // a scroll reaches the page's list at its next frame
+            // A pointer that lands while the list is still moving may leave the hover behind: try again.
+            bool shown = false;
+            for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+                move_pointer(host, host.eval("const box = " + card + ".getBoundingClientRect();"
+                                             "return [box.left + 12 + " + std::to_string(attempt) + ", box.top + 6];"));
+                shown = host.wait_until("getComputedStyle(" + card + ".lastElementChild).visibility === 'visible'", 1s);
+            }
+            EXPECT_TRUE(shown) << "footer of card " << id << " under the pointer";
             out.push_back(host.eval(
                 "const card = " + card + ", footer = card.lastElementChild, box = card.getBoundingClientRect();"
                 "const style = getComputedStyle(card), px = (v) => parseFloat(v);"

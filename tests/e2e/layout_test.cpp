@@ -269,8 +269,10 @@ std::string inside(const std::string& selector) {
 }
 
 // The engine's menus asked for since record `from`, each as what it would show: empty when taken away.
-std::vector<std::vector<std::string>> engine_menus(Host& host, std::size_t from) {
-    e2e::pause(host, 300ms);
+// With `asked`, waits for the first; the engine asks from its own process, after the click.
+std::vector<std::vector<std::string>> engine_menus(Host& host, std::size_t from, bool asked = true) {
+    if (!asked || !host.wait_for_records("engine", from + 1, 5s)) e2e::pause(host, 500ms);
+    host.request({{"op", "ping"}});  // answered once the asking is over
     std::vector<std::vector<std::string>> out;
     const auto records = host.records_of("engine");
     for (std::size_t i = from; i < records.size(); ++i) {
@@ -322,7 +324,7 @@ TEST(FirstSight, RightClickOutsideEntriesShowsNoBrowserMenuButTextFieldsKeepThei
     before = host.records_of("engine").size();
     right_click_at(host, inside("tbody tr[data-id] td"));
     EXPECT_TRUE(host.wait_until("document.querySelector('[role=menu]')"));
-    for (const auto& menu : engine_menus(host, before)) EXPECT_TRUE(menu.empty()) << json(menu).dump();
+    for (const auto& menu : engine_menus(host, before, false)) EXPECT_TRUE(menu.empty()) << json(menu).dump();
     EXPECT_EQ(host.eval("return document.activeElement.getAttribute('role');"), "menu")
         << "a pointer-opened menu holds the focus, no item";
 }

@@ -49,6 +49,44 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
+bool is_editing_action(WebKitContextMenuAction action) {
+    switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The engine's own menu belongs to a browser (back, reload, inspect): a desktop window shows none,
+// except the editing items of a text field. Menus of the page itself never reach this signal.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+    if (!webkit_hit_test_result_context_is_editable(hit)) return TRUE;
+    std::vector<WebKitContextMenuItem*> dropped;
+    bool after_item = false;  // separators only between kept items
+    for (GList* entry = webkit_context_menu_get_items(menu); entry; entry = entry->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(entry->data);
+        const bool keep = webkit_context_menu_item_is_separator(item)
+                              ? after_item
+                              : is_editing_action(webkit_context_menu_item_get_stock_action(item));
+        if (!keep) dropped.push_back(item);
+        else after_item = !webkit_context_menu_item_is_separator(item);
+    }
+    for (auto* item : dropped) webkit_context_menu_remove(menu, item);
+    GList* last = g_list_last(webkit_context_menu_get_items(menu));
+    if (last && webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(last->data)))
+        webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
+    return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* window = static_cast<WindowCore*>(data);
     auto app = owner(*window);
@@ -149,6 +187,7 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
     if (config.user_agent) webkit_settings_set_user_agent(settings, config.user_agent->c_str());
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     if (config.drag_drop_enabled) g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data), core.get());
 
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

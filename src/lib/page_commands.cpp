@@ -1,5 +1,6 @@
 #include "lib/page_commands.hpp"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -69,10 +70,22 @@ bool invoke_handler(fw::Invocation& call) {
 
 bool is_web_address(std::string_view path) { return path.starts_with("http"); }
 
+bool has_uri_scheme(std::string_view text) {
+    const auto ascii_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto scheme_char = [&](char c) {
+        return ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 2 || !ascii_letter(text[0])) return false;
+    return std::all_of(text.begin() + 1, text.begin() + std::ptrdiff_t(colon), scheme_char);
+}
+
 fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
     write_debug_line(" (Plugin): Launching path: " + path);
     auto& opener = fw::platform::opener();
-    return is_web_address(path) ? opener.open_url(path) : opener.open_path(path);
+    if (is_web_address(path)) return opener.open_url(path);
+    // The path way: text with a scheme is an address for the desktop's handler, not a file name.
+    return has_uri_scheme(path) ? opener.open_url(path) : opener.open_path(path);
 }
 
 fw::Result<void> reveal_link(const fw::AppHandle&, const std::string& path) {

@@ -15,7 +15,12 @@ bool invoke_handler(fw::Invocation& call);
 // True when the first four bytes are exactly "http".
 bool is_web_address(std::string_view path);
 
-// Opens a path as a web address (first four bytes "http") or as a file or folder.
+// True when the text begins with a URI scheme of two or more characters and a colon: a letter, then
+// letters, digits, "+", "-" or ".". A drive letter ("C:\\data") is no scheme.
+bool has_uri_scheme(std::string_view text);
+
+// Opens a path as a web address (first four bytes "http") or else as a path; a path that carries a
+// URI scheme ("HTTPS://...", "mailto:...", "file:///...") goes to the desktop's handler for its scheme.
 fw::Result<void> launch_link(const fw::AppHandle& app, const std::string& path);
 
 // Shows the item at the path selected in its folder.

@@ -113,6 +113,10 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     const std::vector<std::pair<PageCall, json>> table = {
         {{"launch_link", R"({path: "https://example.com", extra: 1})"}, {{"value", nullptr}}},
         {{"launch_link", R"({path: "C:\\data"})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "HTTPS://Upper.Example/"})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "Http://mixed.example/"})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "mailto:someone@example.com"})"}, {{"value", nullptr}}},
+        {{"launch_link", R"({path: "file:///tmp"})"}, {{"value", nullptr}}},
         {{"launch_link", R"({path: "/srv/missing"})"}, {{"error", "No such file or directory (os error 2)"}}},
         {{"reveal_link", R"({path: "/srv/a.txt"})"}, {{"value", nullptr}}},
         {{"open_terminal", R"({path: "/srv/missing-dir/new"})"}, {{"value", nullptr}}},
@@ -153,12 +157,19 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ((*driver.results)[i], table[i].second) << table[i].first.command << " " << table[i].first.args;
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"url https://example.com", "path C:\\data", "path /srv/missing",
+    // The path way hands text with a scheme to the scheme's handler; a drive letter is no scheme.
+    EXPECT_EQ(calls, (std::vector<std::string>{"url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
+                                               "url Http://mixed.example/", "url mailto:someone@example.com",
+                                               "url file:///tmp", "path /srv/missing",
                                                "reveal /srv/a.txt", "terminal /srv/missing-dir"}));
     // One line per path command, before it acts; none for the refresh or for rejected calls.
     EXPECT_EQ(output,
               "DEBUG (Plugin): Launching path: https://example.com\n"
               "DEBUG (Plugin): Launching path: C:\\data\n"
+              "DEBUG (Plugin): Launching path: HTTPS://Upper.Example/\n"
+              "DEBUG (Plugin): Launching path: Http://mixed.example/\n"
+              "DEBUG (Plugin): Launching path: mailto:someone@example.com\n"
+              "DEBUG (Plugin): Launching path: file:///tmp\n"
               "DEBUG (Plugin): Launching path: /srv/missing\n"
               "DEBUG (Plugin): Revealing path: /srv/a.txt\n"
               "DEBUG: Opening terminal at: /srv/missing-dir/new\n"

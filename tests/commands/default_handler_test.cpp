@@ -10,6 +10,7 @@
 
 #include "linux_opener.hpp"
 #include "linux_services.hpp"
+#include "lib/page_commands.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -25,6 +26,7 @@ protected:
                        " %u\nMimeType=x-scheme-handler/https;inode/directory;\n");
         xdg->write("config/mimeapps.list",
                    "[Default Applications]\nx-scheme-handler/https=test-handler.desktop\n"
+                   "x-scheme-handler/http=test-handler.desktop\nx-scheme-handler/mailto=test-handler.desktop\n"
                    "inode/directory=test-handler.desktop\n");
         ::setenv("XDG_DATA_HOME", (xdg->path() / "data").c_str(), 1);
         ::setenv("XDG_DATA_DIRS", (xdg->path() / "data").c_str(), 1);
@@ -73,6 +75,45 @@ TEST_F(DefaultHandlerTest, FolderReachesTheFileManagerUnquoted) {
         g_free(local);
     }
     EXPECT_EQ(seen, folder.string());
+}
+
+// What `launch_link` reaches on the desktop, whichever way it chooses for the text.
+TEST_F(DefaultHandlerTest, LaunchLinkReachesTheHandlerOfEveryScheme) {
+    const auto folder = xdg->path() / "shared folder";
+    std::filesystem::create_directories(folder);
+    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    const std::string folder_uri = uri;
+    g_free(uri);
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://example.com/x", "https://example.com/x"},
+        {"HTTPS://Upper.Example/", "HTTPS://Upper.Example/"},
+        {"Http://mixed.example/", "Http://mixed.example/"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {folder_uri, folder.string()},
+        {folder.string(), folder.string()},
+    };
+    for (const auto& [path, expected] : cases) {
+        std::filesystem::remove(seen());
+        auto launched = tovrandel::launch_link(fw::AppHandle(nullptr), path);
+        ASSERT_TRUE(launched.ok()) << path << ": " << launched.error();
+        std::string arrived = wait_for_handler();
+        if (arrived.starts_with("file://")) {
+            gchar* local = g_filename_from_uri(arrived.substr(0, arrived.size() - 1).c_str(), nullptr, nullptr);
+            ASSERT_NE(local, nullptr) << arrived;
+            arrived = std::string(local) + "\n";
+            g_free(local);
+        }
+        EXPECT_EQ(arrived, expected + "\n") << path;
+    }
+}
+
+TEST_F(DefaultHandlerTest, LaunchLinkKeepsPlainPathsAndDrivesAsPaths) {
+    for (const std::string& path : {std::string("C:\\data"), (xdg->path() / "missing").string()}) {
+        auto result = tovrandel::launch_link(fw::AppHandle(nullptr), path);
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error(), "No such file or directory (os error 2)") << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(seen()));
 }
 
 TEST_F(DefaultHandlerTest, NoHandlerIsAnError) {

@@ -144,12 +144,37 @@ TEST_F(PageCommandsTest, BadArgumentsChangeNothing) {
     EXPECT_TRUE(log.calls.empty());
 }
 
-TEST_F(PageCommandsTest, WebAddressesAreTheTextsBeginningWithHttp) {
+TEST_F(PageCommandsTest, LaunchLinkTakesTheWebWayForHttpAndTheSchemeHandlerForOtherAddresses) {
+    // "url" is the opener's web-address way, which hands the text to the handler of its scheme.
     const std::pair<const char*, const char*> cases[] = {
-        {"https://example.com", "url"}, {"http://example.com", "url"}, {"httpd.conf", "url"},
-        {"httpx", "url"},               {"http", "url"},               {"htt", "path"},
-        {"HTTP://EXAMPLE.COM", "path"}, {"Http://example.com", "path"}, {"C:\\data", "path"},
-        {" http://x", "path"},          {"", "path"},                   {"/srv/http", "path"},
+        {"https://example.com", "url"},
+        {"http://example.com", "url"},
+        {"httpd.conf", "url"},
+        {"httpx", "url"},
+        {"http", "url"},
+        {"htt", "path"},
+        {"HTTP://EXAMPLE.COM", "url"},
+        {"HTTPS://Upper.Example/", "url"},
+        {"Http://mixed.example/", "url"},
+        {"mailto:someone@example.com", "url"},
+        {"file:///tmp", "url"},
+        {"svn+ssh://host/repo", "url"},
+        {"x-my.app-2:open", "url"},
+        {"ab:", "url"},
+        {"C:\\data", "path"},      // one character before the colon: a drive
+        {"C:/data", "path"},
+        {"1ab:x", "path"},          // a scheme begins with a letter
+        {"-ab:x", "path"},
+        {"my app:x", "path"},       // a blank is no scheme character
+        {"ab_c:x", "path"},
+        {":ab", "path"},
+        {" http://x", "path"},
+        {" mailto:x", "path"},
+        {"", "path"},
+        {"/srv/http", "path"},
+        {"/srv/a:b", "path"},
+        {"./ab:c", "path"},
+        {"notes", "path"},
     };
     for (const auto& [path, way] : cases) {
         log.calls.clear();

@@ -149,6 +149,19 @@ nlohmann::json Host::window_state() {
 
 void Host::close_window() { request({{"op", "close"}}); }
 
+void Host::resize(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (eval("return innerWidth + 'x' + innerHeight;") == size) return;
+    eval("window.__e2eSize = '';"
+         "if (!window.__e2eSizeWatch) addEventListener('resize', () => (window.__e2eSize = innerWidth + 'x' + innerHeight));"
+         "window.__e2eSizeWatch = true; return null;");
+    request({{"op", "resize"}, {"width", width}, {"height", height}});
+    // The page hears of the size with the resize event, and has redrawn by the frame after it.
+    if (!wait_until("window.__e2eSize === '" + size + "'") ||
+        !wait_until("new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))"))
+        throw std::runtime_error("the page did not take the window size " + size);
+}
+
 void Host::queue_dialog_answers(const std::vector<std::optional<std::string>>& answers) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& answer : answers) list.push_back(answer ? nlohmann::json(*answer) : nlohmann::json());

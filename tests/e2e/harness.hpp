@@ -51,6 +51,8 @@ public:
     nlohmann::json request(const nlohmann::json& message);
     nlohmann::json window_state();  // title, visible, active, x, y, width, height, mapped
     void close_window();
+    // Resizes window `main` and waits until the page has taken the new width.
+    void resize(int width, int height = 840);
     void queue_dialog_answers(const std::vector<std::optional<std::string>>& answers);
 
     std::vector<nlohmann::json> records() const;

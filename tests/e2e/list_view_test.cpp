@@ -177,7 +177,7 @@ TEST(ListView, CardControlsStayHiddenWhileFocusIsInTheCardButThePointerIsNot) {
     };
     EXPECT_EQ(style("a", "編集", "display"), "none");
     EXPECT_EQ(style("a", "ピン留め", "display"), "none");
-    EXPECT_EQ(style("a", "コピー", "opacity", ".parentElement"), "0") << "the footer";
+    EXPECT_EQ(style("a", "コピー", "visibility", ".parentElement"), "hidden") << "the footer";
     EXPECT_NE(style("b", "ピン留め解除", "display"), "none") << "a set pin always shows";
 }
 

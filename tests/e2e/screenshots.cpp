@@ -11,11 +11,18 @@
 namespace {
 
 struct Scene {
+    Scene(std::string name, std::string settings, bool dark, std::string script, int width = 820,
+          std::string hover = "", std::string links = "")
+        : name(std::move(name)), settings(std::move(settings)), dark(dark), script(std::move(script)), width(width),
+          hover(std::move(hover)), links(std::move(links)) {}
+
     std::string name;
     std::string settings;  // settings.json
-    bool dark = false;
-    std::string script;    // run in the page before the picture is taken
-    std::string links = {};  // links.json in place of the one given, when not empty
+    bool dark;
+    std::string script;  // run in the page before the picture is taken
+    int width;           // of the window; the height stays the default 840
+    std::string hover;   // the pointer rests over the first element that matches
+    std::string links;   // links.json in place of the one given, when not empty
 };
 
 std::string settings_json(const std::string& theme, const std::string& view) {
@@ -47,10 +54,19 @@ int main(int argc, char** argv) {
     const std::vector<Scene> scenes = {
         {"table-light", settings_json("zinc", "table"), false, ""},
         {"table-dark", settings_json("zinc", "table"), true, ""},
+        {"table-light-1024", settings_json("zinc", "table"), false, "", 1024},
+        {"table-light-1280", settings_json("zinc", "table"), false, "", 1280},
+        {"table-editing", settings_json("zinc", "table"), false,
+         until + "(await until('tbody tr[data-id] button[aria-label=\"編集\"]')).click();"},
         {"grid-light", settings_json("blue", "grid"), false, ""},
+        {"grid-hover", settings_json("blue", "grid"), false, "", 820, "li[data-id]:nth-child(3)"},
+        {"grid-hover-1024", settings_json("blue", "grid"), false, "", 1024, "li[data-id]:nth-child(3)"},
+        {"grid-hover-1280", settings_json("blue", "grid"), false, "", 1280, "li[data-id]:nth-child(3)"},
         {"grid-dark", settings_json("rose", "grid"), true, ""},
         {"settings-panel", settings_json("green", "table"), false,
          until + "(await until('button[title=\"設定\"]')).click();"},
+        {"settings-panel-1280", settings_json("green", "table"), false,
+         until + "(await until('button[title=\"設定\"]')).click();", 1280},
         {"context-menu", settings_json("zinc", "table"), false,
          until + "const row = await until('tbody tr[data-id]');"
                  "row.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 700, clientY: 380}));"},
@@ -61,7 +77,7 @@ int main(int argc, char** argv) {
         {"edit-dialog-dark", settings_json("slate", "grid"), true,
          until + "(await until('li[data-id] button[aria-label=\"編集\"]')).click();"},
         // A hand edit left a stray comma: the page says so and changes nothing.
-        {"broken-list", settings_json("zinc", "table"), false, until + "await until('[role=alert]');",
+        {"broken-list", settings_json("zinc", "table"), false, until + "await until('[role=alert]');", 820, "",
          "{\n  \"links\": [\n    {\"id\": \"a\", \"name\": \"社内ポータル\", \"path\": \"https://portal.example.com/\"},\n  ]\n}"},
     };
 
@@ -75,8 +91,16 @@ int main(int argc, char** argv) {
             e2e::Host host(std::move(options));
             host.wait_for_page();
             if (scene.dark) host.request({{"op", "color-scheme"}, {"dark", true}});
+            if (scene.width != 820) host.resize(scene.width);
             if (!scene.script.empty()) host.eval(scene.script);
             host.eval("await new Promise((done) => setTimeout(done, 600));");
+            if (!scene.hover.empty()) {
+                auto centre = host.eval(until + "const box = (await until(" + nlohmann::json(scene.hover).dump() +
+                                        ")).getBoundingClientRect();"
+                                        "return [box.left + box.width / 2, box.top + box.height / 2];");
+                host.request({{"op", "pointer"}, {"kind", "move"}, {"x", centre[0]}, {"y", centre[1]}});
+                host.eval("await new Promise((done) => setTimeout(done, 300));");
+            }
             auto path = (out / (scene.name + ".png")).string();
             auto answer = host.request({{"op", "snapshot"}, {"path", path}});
             if (!answer.value("ok", false)) throw std::runtime_error(answer.value("error", std::string("snapshot failed")));

@@ -112,20 +112,30 @@ inline void pause(Host& host, std::chrono::milliseconds time) {
         throw std::runtime_error("the page did not answer");
 }
 
+// The text of the data file `name` once `done` holds for it; the last text read otherwise.
+inline std::optional<std::string> wait_for_data_file(const Host& host, const std::string& name,
+                                                     const std::function<bool(const std::string& text)>& done,
+                                                     std::chrono::milliseconds timeout = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        auto text = host.read_data_file(name);
+        if (text && done(*text)) return text;
+        if (std::chrono::steady_clock::now() >= deadline) return text;
+        std::this_thread::sleep_for(25ms);
+    }
+}
+
 // The stored text of `links.json` once `done` holds for it; the last text read otherwise.
 inline std::optional<std::string> wait_for_links_file(const Host& host,
                                                       const std::function<bool(const json& links)>& done,
                                                       std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        auto text = host.read_data_file("links.json");
-        if (text) {
-            json document = json::parse(*text, nullptr, false);
-            if (document.is_object() && document["links"].is_array() && done(document["links"])) return text;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) return text;
-        std::this_thread::sleep_for(25ms);
-    }
+    return wait_for_data_file(
+        host, "links.json",
+        [&](const std::string& text) {
+            json document = json::parse(text, nullptr, false);
+            return document.is_object() && document["links"].is_array() && done(document["links"]);
+        },
+        timeout);
 }
 
 // The stored list, or null when there is none.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "page_driver.hpp"
 
 namespace {
 
@@ -97,8 +98,10 @@ TEST(PageFrame, ChoosingAThemeAppliesAndStoresItWithTheViewModeAsStored) {
     host.eval("[...document.querySelectorAll('[aria-pressed]')].find((b) => b.textContent.trim() === 'Blue').click();"
               "return null;");
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'blue'"));
-    ASSERT_TRUE(host.wait_until("new Promise((done) => setTimeout(() => done(true), 300))"));
-    EXPECT_EQ(host.read_data_file("settings.json").value_or(""), "{\n  \"settings\": {\n    \"theme\": \"blue\"\n  }\n}");
+    const std::string stored = "{\n  \"settings\": {\n    \"theme\": \"blue\"\n  }\n}";
+    EXPECT_EQ(e2e::wait_for_data_file(host, "settings.json", [&](const std::string& text) { return text == stored; })
+                  .value_or(""),
+              stored);
 }
 
 }  // namespace

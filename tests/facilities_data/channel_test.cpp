@@ -140,4 +140,31 @@ TEST_F(ChannelTest, WindowStateSavedAtOneRunIsRestoredAtTheNext) {
     EXPECT_EQ((*third)["height"], 480);
 }
 
+TEST_F(ChannelTest, DeepPayloadsAreRefusedBeforeAnythingWalksThem) {
+    json result = page(R"js(
+      const ipc = window.__TOVRANDEL_IPC__;
+      const channel = window.webkit.messageHandlers.ipc;
+      const text = (depth) => '['.repeat(depth) + ']'.repeat(depth);
+      const nest = (depth) => { let value = []; for (let i = 1; i < depth; i++) value = [value]; return value; };
+      const fail = (p) => p.then((v) => 'resolved ' + String(v).slice(0, 40), (e) => String(e && e.message || e));
+      await ipc.invoke('plugin:event|listen', {event: 'deep', handler: 1});
+      return {
+        raw_text: await fail(channel.postMessage('{"cmd":"plugin:store|get","payload":' + text(150000) + '}')),
+        raw_value: await fail(Promise.resolve().then(() => channel.postMessage(nest(10000)))),
+        emit: await fail(channel.postMessage(
+            '{"cmd":"plugin:event|emit","payload":{"event":"deep","payload":' + text(150000) + '}}')),
+        emit_within: await ipc.invoke('plugin:event|emit', {event: 'deep', payload: nest(500)}),
+        still_answers: await ipc.invoke('plugin:event|emit', {event: 'deep'}),
+      };
+    )js");
+    ASSERT_TRUE(result.is_object() && result.contains("emit")) << result;
+    for (const char* name : {"raw_text", "emit"}) {
+        EXPECT_NE(result[name].get<std::string>().find("nested deeper than 512 levels"), std::string::npos)
+            << name << ": " << result;
+    }
+    EXPECT_EQ(result["raw_value"], "invalid command message: expected a text") << result;
+    EXPECT_TRUE(result["emit_within"].is_null()) << result;
+    EXPECT_TRUE(result["still_answers"].is_null()) << result;
+}
+
 }  // namespace

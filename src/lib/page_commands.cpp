@@ -1,12 +1,10 @@
 #include "lib/page_commands.hpp"
 
-#include <system_error>
-#include <thread>
 
+#include "fw/bounded_input.hpp"
 #include "fw/ipc_args.hpp"
 #include "fw/platform/services.hpp"
 #include "lib/debug_log.hpp"
-#include "lib/fatal.hpp"
 #include "lib/terminal_folder.hpp"
 #include "lib/tray.hpp"
 
@@ -71,28 +69,25 @@ bool is_web_address(std::string_view path) { return path.starts_with("http"); }
 
 fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
     write_debug_line(" (Plugin): Launching path: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     auto& opener = fw::platform::opener();
     return is_web_address(path) ? opener.open_url(path) : opener.open_path(path);
 }
 
 fw::Result<void> reveal_link(const fw::AppHandle&, const std::string& path) {
     write_debug_line(" (Plugin): Revealing path: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     return fw::platform::opener().reveal_item(path);
 }
 
 fw::Result<void> open_terminal(const std::string& path) {
     write_debug_line(": Opening terminal at: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     const std::string target_dir = terminal_folder(path);
     write_debug_line(": target_dir set to: " + target_dir);
     return fw::platform::terminal().open_at(target_dir);
 }
 
-void refresh_tray_menu(const fw::AppHandle& app) {
-    try {
-        std::thread(load_favourites_for_tray, app).detach();
-    } catch (const std::system_error&) {
-        fatal("failed to spawn thread");
-    }
-}
+void refresh_tray_menu(const fw::AppHandle& app) { request_tray_refresh(app); }
 
 }  // namespace tovrandel

@@ -1,5 +1,7 @@
 // The data facilities reached by a real page through the real command channel.
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -165,6 +167,25 @@ TEST_F(ChannelTest, DeepPayloadsAreRefusedBeforeAnythingWalksThem) {
     EXPECT_EQ(result["raw_value"], "invalid command message: expected a text") << result;
     EXPECT_TRUE(result["emit_within"].is_null()) << result;
     EXPECT_TRUE(result["still_answers"].is_null()) << result;
+}
+
+// The page's reads of special files are refused at once, off the main thread, and the page goes on.
+TEST_F(ChannelTest, FsReadsOfSpecialFilesAreRefusedAtOnce) {
+    const fs::path fifo = fs::canonical(folder_.path()) / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    options_.fs_scope.allow.push_back({{"path", "**"}});
+    json result = page(R"js(
+      const ipc = window.__TOVRANDEL_IPC__;
+      const fail = (p) => p.then(() => 'resolved', (e) => String(e));
+      return {zero: await fail(ipc.invoke('plugin:fs|read_text_file', {path: '/dev/zero'})),
+              fifo: await fail(ipc.invoke('plugin:fs|read_text_file', {path: )js" + json(fifo.string()).dump() + R"js(})),
+              exists: await ipc.invoke('plugin:fs|exists', {path: '/dev/zero'})};
+    )js");
+    for (const char* name : {"zero", "fifo"}) {
+        ASSERT_TRUE(result[name].is_string()) << result;
+        EXPECT_NE(result[name].get<std::string>().find("not a regular file"), std::string::npos) << result;
+    }
+    EXPECT_EQ(result["exists"], true);
 }
 
 }  // namespace

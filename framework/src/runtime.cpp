@@ -180,6 +180,7 @@ int App::run_and_return(RunEventHandler on_event) {
     });
 
     gtk_main();
+    if (core_->instance) core_->instance->release();
 
     {
         std::lock_guard lock(core_->post_mutex);

@@ -13,6 +13,7 @@
 
 #include "harness.hpp"
 #include "page_driver.hpp"
+#include "sni_peer.hpp"
 
 #ifndef TOVRANDEL_PROGRAM
 #error "TOVRANDEL_PROGRAM must name the program"
@@ -51,6 +52,18 @@ TEST(SingleInstance, ASecondStartShowsTheHiddenWindowAndEndsWithZero) {
     EXPECT_TRUE(wait_for_visible(first, true));
     EXPECT_EQ(first.read_data_file("links.json"), stored);
     EXPECT_TRUE(first.eval("return document.getElementById('search') !== null;"));
+}
+
+TEST(SingleInstance, AStartWhileTheFirstQuitsWaitsForItAndRuns) {
+    e2e::Host first;
+    e2e::wait_for_toolbar(first);
+    ASSERT_TRUE(tray_test::SniPeer(tray_test::item_bus_name(first.pid())).click("終了"));
+    e2e::HostOptions options;
+    options.data_home = first.data_home();
+    e2e::Host second(options);  // its control socket opens only once it runs as the instance
+    EXPECT_EQ(first.wait_exit(10s), 0);
+    e2e::wait_for_toolbar(second);
+    EXPECT_FALSE(second.wait_exit(0ms).has_value());
 }
 
 TEST(SingleInstance, AHungFirstInstanceMakesTheSecondFailRatherThanRunBeside) {

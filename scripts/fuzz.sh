@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in out/fuzz and runs each for FUZZ_SECONDS (default 60).
+# Builds the fuzz targets with clang in out/fuzz and runs each for FUZZ_SECONDS (default 60),
+# with inputs up to FUZZ_MAX_LEN bytes (default 1 MiB, so that deep nesting is reachable).
 # Usage: scripts/fuzz.sh [target...]   (default: every target in tests/fuzz/)
 # New inputs collect in out/fuzz/corpus/<target>/, seeded from tests/fuzz/corpus/<target>/.
 # A crash, leak or hang is copied to tests/fuzz/regressions/<target>/, where the ordinary
@@ -8,6 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/out/fuzz"
 seconds=${FUZZ_SECONDS:-60}
+max_len=${FUZZ_MAX_LEN:-1048576}
 jobs=${JOBS:-$(nproc)}
 
 cd "$root"
@@ -31,7 +33,7 @@ for target in "${targets[@]}"; do
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   echo "fuzz: $target for ${seconds}s"
-  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "tests/fuzz/corpus/$target"; then
     failed+=("$target")
     mkdir -p "tests/fuzz/regressions/$target"

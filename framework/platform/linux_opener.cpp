@@ -8,6 +8,7 @@
 
 #include <gio/gio.h>
 
+#include "fw/bounded_input.hpp"
 #include "linux_services.hpp"
 #include "os_error_text.hpp"
 
@@ -59,11 +60,13 @@ bool show_item_in_file_manager(const std::string& uri) {
 }
 
 Result<void> LinuxOpener::open_url(const std::string& url) {
+    if (auto nul = refuse_nul(url, "address"); !nul) return nul;
     if (g_uri_peek_scheme(url.c_str()) == nullptr) return open_path(url);
     return launch_(url);
 }
 
 Result<void> LinuxOpener::open_path(const std::string& path) {
+    if (auto nul = refuse_nul(path); !nul) return nul;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return err(os_error_text(errno));
     GPtr<GFile> file(g_file_new_for_path(path.c_str()));
@@ -71,6 +74,7 @@ Result<void> LinuxOpener::open_path(const std::string& path) {
 }
 
 Result<void> LinuxOpener::reveal_item(const std::string& path) {
+    if (auto nul = refuse_nul(path); !nul) return nul;
     if (path.empty()) return err("cannot make an empty path absolute");
     std::error_code failure;
     const std::filesystem::path absolute = std::filesystem::absolute(path, failure);

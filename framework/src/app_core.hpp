@@ -2,6 +2,7 @@
 // Private state of the running application, shared by the runtime's parts.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,22 @@ struct WindowCore {
     std::weak_ptr<AppCore> app;
 };
 
+// The well-known bus name this process owns as the one instance of the program.
+struct SingleInstance {
+    GDBusConnection* bus = nullptr;
+    guint registration = 0;
+    std::string name;
+    std::weak_ptr<AppCore> app;
+    std::function<void(const AppHandle&)> on_activate;
+
+    SingleInstance() = default;
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    ~SingleInstance();
+    // Lets the name go, so that a later start can take it at once.
+    void release();
+};
+
 struct AppCore : std::enable_shared_from_this<AppCore> {
     Context context;
     SetupHook setup;
@@ -44,6 +61,8 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
     // Posting stays possible until the loop has ended.
     std::mutex post_mutex;
     bool accepting_posts = true;
+
+    std::unique_ptr<SingleInstance> instance;
 
     std::atomic<int> exit_code{0};
     bool exit_requested = false;

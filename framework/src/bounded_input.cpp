@@ -82,6 +82,11 @@ Result<void> check_json_depth(const nlohmann::json& value) {
     return {};
 }
 
+Result<void> refuse_nul(std::string_view text, std::string_view what) {
+    if (text.find('\0') != std::string_view::npos) return err("the " + std::string(what) + " holds a NUL character");
+    return {};
+}
+
 Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& file, std::size_t limit) {
     Descriptor fd{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (fd.fd < 0) {

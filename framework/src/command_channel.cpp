@@ -6,6 +6,7 @@
 #include "app_core.hpp"
 #include "command_message.hpp"
 #include "fw/acl.hpp"
+#include "fw/bounded_input.hpp"
 #include "fw/ipc.hpp"
 
 namespace fw::detail {
@@ -64,6 +65,13 @@ public:
         if (answer.kind == Answer::Kind::error) {
             webkit_script_message_reply_return_error_message(reply_, answer.error.c_str());
             return;
+        }
+        // A value deeper than the limit is never dumped: the dump recurses.
+        if (answer.kind == Answer::Kind::value) {
+            if (auto depth = check_json_depth(answer.value); !depth) {
+                webkit_script_message_reply_return_error_message(reply_, depth.error().c_str());
+                return;
+            }
         }
         nlohmann::json envelope;
         if (answer.kind == Answer::Kind::bytes) {
@@ -152,6 +160,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto app = window->app.lock();
     if (!app || !window->web_view) return FALSE;
     Responder responder = page_responder(app->handle(), reply, jsc_value_get_context(value));
+    // The bridge posts a text; turning any other value into one would walk it.
+    if (!jsc_value_is_string(value)) {
+        responder.reject("invalid command message: expected a text");
+        return TRUE;
+    }
     char* text = jsc_value_to_string(value);
     auto message = parse_command_message(text);
     g_free(text);

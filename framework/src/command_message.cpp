@@ -4,12 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fw/bounded_input.hpp"
+
 namespace fw::detail {
 
 Result<CommandMessage> parse_command_message(const char* text) {
-    auto json = nlohmann::json::parse(text ? text : "", nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("cmd") || !json["cmd"].is_string())
-        return err("invalid command message");
+    // Nesting is checked before anything walks the value.
+    auto parsed = parse_bounded_json(text ? text : "");
+    if (!parsed) return err("invalid command message: " + parsed.error());
+    nlohmann::json& json = parsed.value();
+    if (!json.is_object() || !json.contains("cmd") || !json["cmd"].is_string()) return err("invalid command message");
     CommandMessage message;
     message.command = json["cmd"].get<std::string>();
     if (auto headers = json.find("headers"); headers != json.end() && headers->is_object()) {
@@ -23,7 +27,8 @@ Result<CommandMessage> parse_command_message(const char* text) {
         message.payload = Bytes(decoded, decoded + size);
         g_free(decoded);
     } else {
-        message.payload = json.value("payload", nlohmann::json::object());
+        auto payload = json.find("payload");
+        message.payload = payload == json.end() ? nlohmann::json::object() : std::move(*payload);
     }
     return message;
 }

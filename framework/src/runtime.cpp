@@ -186,6 +186,8 @@ int App::run_and_return(RunEventHandler on_event) {
         core_->accepting_posts = false;
     }
     core_->emit(run_event::Exit{});
+    // Once the last saves are done, a later start may take over at once.
+    if (core_->instance) core_->instance->release();
     // Framework parts may hold the handle (tray icons do), so their state goes with the loop.
     core_->extensions.clear();
     return core_->exit_code;

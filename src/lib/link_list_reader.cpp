@@ -1,15 +1,11 @@
 #include "lib/link_list_reader.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "fw/bounded_input.hpp"
 
 namespace tovrandel {
 namespace {
@@ -443,47 +439,6 @@ bool read_link_data(Cursor& cursor, LinkList& list) {
     }
 }
 
-// ---- The file -----------------------------------------------------------------
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-fw::Error system_failure(const std::filesystem::path& file, std::string_view action) {
-    return fw::err(file.string() + ": cannot " + std::string(action) + ": " +
-                   std::error_code(errno, std::generic_category()).message());
-}
-
-fw::Result<std::string> read_whole_file(const std::filesystem::path& file) {
-    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (descriptor.get() < 0) return system_failure(file, "open");
-
-    std::string text;
-    struct stat info {};
-    if (::fstat(descriptor.get(), &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, 64 * 1024> chunk;
-    for (;;) {
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
-        if (count > 0) {
-            text.append(chunk.data(), static_cast<std::size_t>(count));
-        } else if (count == 0) {
-            return text;
-        } else if (errno != EINTR) {
-            return system_failure(file, "read");
-        }
-    }
-}
-
 }  // namespace
 
 fw::Result<LinkList> parse_link_data(std::string_view text) {
@@ -506,9 +461,11 @@ std::filesystem::path link_list_file(const std::optional<std::filesystem::path>&
 
 fw::Result<LinkList> load_link_list(const std::optional<std::filesystem::path>& app_data_dir) {
     const auto file = link_list_file(app_data_dir);
-    auto text = read_whole_file(file);
+    // Regular files only, within the size limit: a FIFO or a device is refused, never waited on.
+    auto text = fw::read_regular_file(file);
     if (!text) return fw::err(text.error());
-    auto list = parse_link_data(*text);
+    if (!text->has_value()) return fw::err(file.string() + ": cannot open: no such file");
+    auto list = parse_link_data(**text);
     if (!list) return fw::err(file.string() + ": " + list.error());
     return list;
 }

@@ -1,13 +1,11 @@
 #include "lib/page_commands.hpp"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
+#include "fw/bounded_input.hpp"
 #include "fw/ipc_args.hpp"
 #include "fw/platform/services.hpp"
 #include "lib/debug_log.hpp"
-#include "lib/fatal.hpp"
 #include "lib/terminal_folder.hpp"
 #include "lib/tray.hpp"
 
@@ -82,6 +80,7 @@ bool has_uri_scheme(std::string_view text) {
 
 fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
     write_debug_line(" (Plugin): Launching path: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     auto& opener = fw::platform::opener();
     if (is_web_address(path)) return opener.open_url(path);
     // The path way: text with a scheme is an address for the desktop's handler, not a file name.
@@ -90,22 +89,18 @@ fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
 
 fw::Result<void> reveal_link(const fw::AppHandle&, const std::string& path) {
     write_debug_line(" (Plugin): Revealing path: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     return fw::platform::opener().reveal_item(path);
 }
 
 fw::Result<void> open_terminal(const std::string& path) {
     write_debug_line(": Opening terminal at: " + path);
+    if (auto nul = fw::refuse_nul(path); !nul) return nul;
     const std::string target_dir = terminal_folder(path);
     write_debug_line(": target_dir set to: " + target_dir);
     return fw::platform::terminal().open_at(target_dir);
 }
 
-void refresh_tray_menu(const fw::AppHandle& app) {
-    try {
-        std::thread(load_favourites_for_tray, app).detach();
-    } catch (const std::system_error&) {
-        fatal("failed to spawn thread");
-    }
-}
+void refresh_tray_menu(const fw::AppHandle& app) { request_tray_refresh(app); }
 
 }  // namespace tovrandel

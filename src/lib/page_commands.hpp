@@ -29,7 +29,7 @@ fw::Result<void> reveal_link(const fw::AppHandle& app, const std::string& path);
 // Starts a terminal at the path's folder, not waiting for it.
 fw::Result<void> open_terminal(const std::string& path);
 
-// Rebuilds the tray menu on a detached worker and returns at once.
+// Asks for a rebuild of the tray menu from links.json and returns at once.
 void refresh_tray_menu(const fw::AppHandle& app);
 
 }  // namespace tovrandel

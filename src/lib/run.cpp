@@ -1,5 +1,8 @@
 #include "lib/run.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "config/page_assets.hpp"
 #include "fw/facilities/clipboard.hpp"
 #include "fw/facilities/dialog.hpp"
@@ -41,8 +44,20 @@ void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app
     std::exit(0);
 }
 
+void claim_instance_or_leave(fw::App& app, const std::string& bus_name) {
+    auto role = app.claim_single_instance(bus_name, show_main_window);
+    if (!role) fatal(role.error());
+    if (*role == fw::InstanceRole::second) {
+        std::fflush(nullptr);
+        std::exit(0);
+    }
+}
+
 void run() {
-    start(context_thread_body, [](fw::App& app) { app.run(handle_run_event); });
+    start(context_thread_body, [](fw::App& app) {
+        claim_instance_or_leave(app, app.handle().config().identifier);
+        app.run(handle_run_event);
+    });
 }
 
 }  // namespace tovrandel

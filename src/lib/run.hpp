@@ -2,6 +2,7 @@
 // Start-up: facilities, hooks, the context thread, the application and its event loop.
 
 #include <functional>
+#include <string>
 
 #include "fw/app.hpp"
 #include "lib/context_thread.hpp"
@@ -14,6 +15,10 @@ fw::Builder make_app_builder();
 // Builds the context on the context thread with `body`, builds the application and hands it
 // to `run_app` (which runs the event loop). Fatal errors end the process.
 [[noreturn]] void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app);
+
+// Goes on as the session's one instance of the program under `bus_name`; a later start shows
+// and focuses the running instance's window `main` and ends here with 0.
+void claim_instance_or_leave(fw::App& app, const std::string& bus_name);
 
 // The program: `start` with the real context and the host's run-event callback; never returns.
 [[noreturn]] void run();

@@ -1,15 +1,21 @@
 #include "lib/tray.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "fw/config.hpp"
+#include "lib/fatal.hpp"
 #include "lib/page_commands.hpp"
 
 namespace tovrandel {
@@ -43,22 +49,102 @@ LinkList first_favourites(LinkList records) {
     return favourites;
 }
 
-// Opens each member of the group in the order of its ids; members that are groups are skipped.
-void launch_group(const fw::AppHandle& app, std::string_view group_id) {
-    auto list = load_link_list(data_dir(app));
-    if (!list) return;
-    const LinkList& records = list.value();
+// The paths of a group's members in the order of its ids; members that are groups are skipped.
+std::vector<std::string> group_member_paths(const LinkList& records, std::string_view group_id) {
     auto record_with = [&](std::string_view id, bool is_group) {
         return std::find_if(records.begin(), records.end(),
                             [&](const LinkRecord& r) { return r.id == id && r.is_group == is_group; });
     };
+    std::vector<std::string> paths;
     auto group = record_with(group_id, true);
-    if (group == records.end()) return;
+    if (group == records.end()) return paths;
     for (const auto& member_id : group->link_ids) {
         auto member = record_with(member_id, false);
-        if (member != records.end()) (void)launch_link(app, member->path);
+        if (member != records.end()) paths.push_back(member->path);
     }
+    return paths;
 }
+
+// The tray's reads of links.json, off the main thread and one at a time. Refreshes asked for
+// while a read runs fold into one more read afterwards; picked groups wait for the next read
+// (a flood of picks keeps only the first few).
+class TrayReads {
+public:
+    static TrayReads& instance() {
+        static auto* reads = new TrayReads;  // never destroyed: a worker may outlive main()
+        return *reads;
+    }
+
+    void refresh(const fw::AppHandle& app) {
+        std::lock_guard lock(mutex_);
+        refresh_ = true;
+        start(app);
+    }
+
+    void launch_group(const fw::AppHandle& app, std::string group_id) {
+        std::lock_guard lock(mutex_);
+        if (groups_.size() < kMaxPendingGroups) groups_.push_back(std::move(group_id));
+        start(app);
+    }
+
+private:
+    static constexpr std::size_t kMaxPendingGroups = 16;
+
+    void start(const fw::AppHandle& app) {
+        app_ = app;
+        if (running_) return;
+        try {
+            std::thread([this] { drain(); }).detach();
+        } catch (const std::system_error&) {
+            fatal("failed to spawn thread");
+        }
+        running_ = true;
+    }
+
+    void drain() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            if (!refresh_ && groups_.empty()) {
+                running_ = false;
+                app_.reset();
+                return;
+            }
+            const bool refresh = std::exchange(refresh_, false);
+            std::vector<std::string> groups = std::exchange(groups_, {});
+            fw::AppHandle app = *app_;
+            lock.unlock();
+            read_once(app, refresh, groups);
+            malloc_trim(0);  // a large file's pages go back to the system between reads
+        }
+    }
+
+    static void read_once(const fw::AppHandle& app, bool refresh, const std::vector<std::string>& groups) {
+        auto list = load_link_list(data_dir(app));
+        if (!groups.empty() && list) {
+            std::vector<std::string> paths;
+            for (const auto& group : groups) {
+                auto members = group_member_paths(list.value(), group);
+                paths.insert(paths.end(), members.begin(), members.end());
+            }
+            // Opened back to back on the main thread, where the page's own launches run.
+            if (!paths.empty()) {
+                app.post([app, paths = std::move(paths)] {
+                    for (const auto& path : paths) (void)launch_link(app, path);
+                });
+            }
+        }
+        if (!refresh) return;
+        LinkList favourites = list ? first_favourites(std::move(list.value())) : LinkList{};
+        // Once the event loop is gone the task is dropped, and the favourites with it.
+        app.post([app, favourites = std::move(favourites)]() mutable { rebuild_tray_menu(app, std::move(favourites)); });
+    }
+
+    std::mutex mutex_;
+    bool running_ = false;
+    bool refresh_ = false;
+    std::vector<std::string> groups_;
+    std::optional<fw::AppHandle> app_;
+};
 
 }  // namespace
 
@@ -83,6 +169,8 @@ void load_favourites_for_tray(fw::AppHandle app) {
     app.post([app, favourites = std::move(favourites)]() mutable { rebuild_tray_menu(app, std::move(favourites)); });
 }
 
+void request_tray_refresh(const fw::AppHandle& app) { TrayReads::instance().refresh(app); }
+
 void rebuild_tray_menu(const fw::AppHandle& app, LinkList favourites) {
     auto tray = fw::tray_by_id(app, kTrayId);
     if (!tray) return;
@@ -103,7 +191,7 @@ void on_tray_menu_event(const fw::AppHandle& app, const std::string& item_id) {
     } else if (id.starts_with(kLinkPrefix)) {
         (void)launch_link(app, std::string(id.substr(kLinkPrefix.size())));
     } else if (id.starts_with(kGroupPrefix)) {
-        launch_group(app, id.substr(kGroupPrefix.size()));
+        TrayReads::instance().launch_group(app, std::string(id.substr(kGroupPrefix.size())));
     }
 }
 

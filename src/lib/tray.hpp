@@ -15,6 +15,10 @@ fw::Result<void> setup_tray(fw::App& app);
 // Body of a `refresh_tray_menu` worker: reads the favourites and posts a menu rebuild.
 void load_favourites_for_tray(fw::AppHandle app);
 
+// Rebuilds the menu from links.json, read on a worker; one read runs at a time, and refreshes
+// asked for meanwhile fold into one more read after it.
+void request_tray_refresh(const fw::AppHandle& app);
+
 // On the main thread: "show", separator, one item per favourite, separator, "quit".
 void rebuild_tray_menu(const fw::AppHandle& app, LinkList favourites);
 

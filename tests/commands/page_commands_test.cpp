@@ -144,6 +144,18 @@ TEST_F(PageCommandsTest, BadArgumentsChangeNothing) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+TEST_F(PageCommandsTest, APathHoldingNulIsRefusedAfterTheDebugLine) {
+    using namespace std::string_literals;
+    for (const std::string& path : {"/etc/hostname\0.txt"s, "https://a.example/\0x"s, "\0"s}) {
+        for (const std::string command : {"launch_link", "reveal_link", "open_terminal"}) {
+            const Outcome outcome = call(command, json{{"path", path}});
+            expect_error(outcome, "the path holds a NUL character");
+            EXPECT_NE(outcome.output, "") << command;
+        }
+    }
+    EXPECT_TRUE(log.calls.empty());
+}
+
 TEST_F(PageCommandsTest, LaunchLinkTakesTheWebWayForHttpAndTheSchemeHandlerForOtherAddresses) {
     // "url" is the opener's web-address way, which hands the text to the handler of its scheme.
     const std::pair<const char*, const char*> cases[] = {

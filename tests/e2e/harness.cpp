@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -50,6 +51,9 @@ Host::Host(HostOptions options) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
     options.environment["XDG_DATA_HOME"] = data_home().string();
+    const auto folder = std::filesystem::canonical(data_home()).string();
+    options.environment.try_emplace("TOVRANDEL_E2E_INSTANCE",
+                                    "com.tovrandel.app.e2e.h" + std::to_string(std::hash<std::string>{}(folder)));
     options.environment["TOVRANDEL_E2E_RECORD"] = (root_ / "record.jsonl").string();
     options.environment["TOVRANDEL_E2E_SOCKET"] = (root_ / "control.sock").string();
     if (options.real_notifier) options.environment["TOVRANDEL_E2E_REAL_NOTIFIER"] = "1";
@@ -75,7 +79,7 @@ Host::Host(HostOptions options) {
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    connect();
+    if (options.control) connect();
 }
 
 Host::~Host() {

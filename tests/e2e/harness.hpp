@@ -23,8 +23,11 @@ struct HostOptions {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;
     bool real_notifier = false;
-    // Reuse the data folder of an earlier host (a second start).
+    // Reuse the data folder of an earlier host (a second start). Hosts on one data folder are
+    // one user's session: they share the instance name.
     std::optional<std::filesystem::path> data_home;
+    // False for a start that is expected to end by itself (a second instance): no control socket.
+    bool control = true;
 
     static HostOptions with_files(std::map<std::string, std::string> files) {
         HostOptions options;

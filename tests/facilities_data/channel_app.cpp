@@ -39,6 +39,7 @@ std::unique_ptr<fw::acl::RuntimeAuthority> authority(const fw::acl::CommandScope
         capability.allowed[command].push_back(std::move(entry));
     };
     for (const char* command : {"load", "get", "set", "save", "get_store"}) allow(std::string("plugin:store|") + command, {});
+    for (const char* command : {"listen", "emit"}) allow(std::string("plugin:event|") + command, {});
     for (const char* command : {"read_text_file", "write_text_file", "exists", "stat"}) {
         allow(std::string("plugin:fs|") + command, 1);
     }

@@ -189,4 +189,50 @@ TEST_F(ChannelTest, WindowStateFileThatCannotBeReadIsNeverReplaced) {
     }
 }
 
+TEST_F(ChannelTest, DeepPayloadsAreRefusedBeforeAnythingWalksThem) {
+    json result = page(R"js(
+      const ipc = window.__TOVRANDEL_IPC__;
+      const channel = window.webkit.messageHandlers.ipc;
+      const text = (depth) => '['.repeat(depth) + ']'.repeat(depth);
+      const nest = (depth) => { let value = []; for (let i = 1; i < depth; i++) value = [value]; return value; };
+      const fail = (p) => p.then((v) => 'resolved ' + String(v).slice(0, 40), (e) => String(e && e.message || e));
+      await ipc.invoke('plugin:event|listen', {event: 'deep', handler: 1});
+      return {
+        raw_text: await fail(channel.postMessage('{"cmd":"plugin:store|get","payload":' + text(150000) + '}')),
+        raw_value: await fail(Promise.resolve().then(() => channel.postMessage(nest(10000)))),
+        emit: await fail(channel.postMessage(
+            '{"cmd":"plugin:event|emit","payload":{"event":"deep","payload":' + text(150000) + '}}')),
+        emit_within: await ipc.invoke('plugin:event|emit', {event: 'deep', payload: nest(500)}),
+        still_answers: await ipc.invoke('plugin:event|emit', {event: 'deep'}),
+      };
+    )js");
+    ASSERT_TRUE(result.is_object() && result.contains("emit")) << result;
+    for (const char* name : {"raw_text", "emit"}) {
+        EXPECT_NE(result[name].get<std::string>().find("nested deeper than 512 levels"), std::string::npos)
+            << name << ": " << result;
+    }
+    EXPECT_EQ(result["raw_value"], "invalid command message: expected a text") << result;
+    EXPECT_TRUE(result["emit_within"].is_null()) << result;
+    EXPECT_TRUE(result["still_answers"].is_null()) << result;
+}
+
+// The page's reads of special files are refused at once, off the main thread, and the page goes on.
+TEST_F(ChannelTest, FsReadsOfSpecialFilesAreRefusedAtOnce) {
+    const fs::path fifo = fs::canonical(folder_.path()) / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    options_.fs_scope.allow.push_back({{"path", "**"}});
+    json result = page(R"js(
+      const ipc = window.__TOVRANDEL_IPC__;
+      const fail = (p) => p.then(() => 'resolved', (e) => String(e));
+      return {zero: await fail(ipc.invoke('plugin:fs|read_text_file', {path: '/dev/zero'})),
+              fifo: await fail(ipc.invoke('plugin:fs|read_text_file', {path: )js" + json(fifo.string()).dump() + R"js(})),
+              exists: await ipc.invoke('plugin:fs|exists', {path: '/dev/zero'})};
+    )js");
+    for (const char* name : {"zero", "fifo"}) {
+        ASSERT_TRUE(result[name].is_string()) << result;
+        EXPECT_NE(result[name].get<std::string>().find("not a regular file"), std::string::npos) << result;
+    }
+    EXPECT_EQ(result["exists"], true);
+}
+
 }  // namespace

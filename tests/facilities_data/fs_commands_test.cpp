@@ -1,5 +1,7 @@
 #include "fs_commands.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,21 @@ TEST_F(FsCommandsTest, ReadsWithinTheScopeAndRefusesEverythingElse) {
     EXPECT_NE(refused.error().find("forbidden path"), std::string::npos) << refused.error();
     EXPECT_FALSE(commands_.exists({{"path", (root_ / "outside" / "nothing").string()}}, scope_).ok());
     EXPECT_FALSE(commands_.read_text_file(json::object(), scope_).ok());
+}
+
+// A FIFO or a device is refused at once, for reading and for writing, never waited on.
+TEST_F(FsCommandsTest, OnlyRegularFilesAreReadOrWritten) {
+    const fs::path fifo = root_ / "allowed" / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root_ / "allowed" / "zero");
+    const acl::CommandScope anywhere{{json{{"path", "**"}}}, {}};
+    for (const fs::path& special : {fifo, fs::path("/dev/zero"), root_ / "allowed" / "zero"}) {
+        auto read = commands_.read_text_file({{"path", special.string()}}, anywhere);
+        ASSERT_FALSE(read.ok()) << special;
+        EXPECT_NE(read.error().find("not a regular file"), std::string::npos) << read.error();
+    }
+    auto written = commands_.write_text_file(Bytes{'a'}, {{"path", fifo.string()}}, anywhere);
+    EXPECT_FALSE(written.ok());
 }
 
 TEST_F(FsCommandsTest, DroppedFilesAndFoldersJoinTheScopeButDenyStillHolds) {

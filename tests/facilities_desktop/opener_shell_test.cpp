@@ -81,6 +81,26 @@ TEST(OpenerFacility, BadArgumentsAreClearErrors) {
     EXPECT_TRUE(opener.calls.empty());
 }
 
+TEST(OpenerFacility, ATextHoldingNulNeverReachesTheOpener) {
+    using namespace std::string_literals;
+    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+    OpenerFacility facility({});
+    const std::vector<std::tuple<std::string, json, std::string>> cases = {
+        {"open_path", {{"path", "/etc/hostname\0.txt"s}}, "the path holds a NUL character"},
+        {"open_url", {{"url", "https://a.example/\0x"s}}, "the address holds a NUL character"},
+        {"reveal_item_in_dir", {{"paths", {"/tmp/a", "/etc/hostname\0.txt"s}}}, "the path holds a NUL character"},
+    };
+    for (const auto& [command, args, error] : cases) {
+        auto outcome = facility.run(command, args, command == "open_url" ? url_scope() : path_scope());
+        ASSERT_FALSE(outcome.ok()) << command;
+        EXPECT_EQ(outcome.error(), error);
+    }
+    auto shell = ShellFacility().run("open", {{"path", "https://a.example/\0x"s}});
+    ASSERT_FALSE(shell.ok());
+    EXPECT_EQ(shell.error(), "the address holds a NUL character");
+    EXPECT_TRUE(opener.calls.empty());
+}
+
 TEST(OpenerFacility, LinkClickScriptOnlyWhenSwitchedOn) {
     EXPECT_TRUE(OpenerFacility({}).page_script().empty());
     const auto script = OpenerFacility({.link_click_script = true}).page_script();

@@ -1,5 +1,6 @@
-// Any text posted by a page: a message is read or refused, and reading a named text argument
-// gives its value or the error that names the argument and the command.
+// Any text posted by a page: a message is read or refused (also when nested past the depth
+// limit), and reading a named text argument gives its value or the error that names the
+// argument and the command.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "command_message.hpp"
 #include "fuzz_check.hpp"
+#include "fw/bounded_input.hpp"
 #include "fw/ipc_args.hpp"
 
 namespace {
@@ -32,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto message = fw::detail::parse_command_message(text.c_str());
     if (!message) return 0;
+    // Nothing deeper than the limit gets past the message reader.
+    if (const auto* payload = std::get_if<nlohmann::json>(&message->payload)) {
+        fuzz::check(fw::json_value_depth(*payload) < fw::max_json_depth, "the payload is within the depth limit");
+    }
 
     for (const char* key : {"path", "url", "text", ""}) check_string_arg(message.value(), key);
     if (const auto* object = std::get_if<nlohmann::json>(&message->payload); object && object->is_object()) {

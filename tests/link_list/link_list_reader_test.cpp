@@ -1,5 +1,7 @@
 #include "lib/link_list_reader.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -317,6 +319,20 @@ TEST_F(LoadLinkList, FailsWhenTheFileCannotBeRead) {
 
     std::filesystem::create_directory(dir_ / "links.json");
     EXPECT_FALSE(load_link_list(dir_).ok());
+}
+
+// A FIFO is refused at once, never waited on; a device is refused before it is read.
+TEST_F(LoadLinkList, ReadsOnlyARegularFile) {
+    ASSERT_EQ(::mkfifo((dir_ / "links.json").c_str(), 0600), 0);
+    const auto fifo = load_link_list(dir_);
+    ASSERT_FALSE(fifo.ok());
+    EXPECT_NE(fifo.error().find("not a regular file"), std::string::npos) << fifo.error();
+
+    std::filesystem::remove(dir_ / "links.json");
+    std::filesystem::create_symlink("/dev/zero", dir_ / "links.json");
+    const auto device = load_link_list(dir_);
+    ASSERT_FALSE(device.ok());
+    EXPECT_NE(device.error().find("not a regular file"), std::string::npos) << device.error();
 }
 
 TEST_F(LoadLinkList, FailsOnAnEmptyFileOrOneWithAByteOrderMark) {

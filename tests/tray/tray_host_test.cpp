@@ -176,6 +176,10 @@ TEST_F(TrayHost, LinkItemsOpenTheirOwnPathAndGroupsTheMembersNowInTheFile) {
         write_links(links_with("/changed/a"));  // changed without a refresh
         EXPECT_TRUE(peer.click("A"));
         EXPECT_TRUE(peer.click("G"));
+        // The group's file is read off the main thread; its members open once it is in.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (opener_->calls().size() < 4 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(peer.click("Empty"));
         quit(peer);
     });

@@ -180,9 +180,23 @@ private:
     CommandHandler handler_;
 };
 
+// What a start of the program is within the user's session.
+enum class InstanceRole {
+    first,   // runs: it owns the name, or there is no session bus to share
+    second,  // the running instance has been asked to activate; this one should leave
+};
+
 class App {
 public:
     AppHandle handle() const { return AppHandle(core_); }
+
+    // Makes this process the one instance of the program on the session bus under `bus_name`
+    // (a well-known name), before `run`. A later start finds the name owned, asks the owner to
+    // activate (the owner runs `on_activate` on its main thread) and gets `second`; while the
+    // owner is quitting it waits for the name. Without a session bus it is `first`. Fails when
+    // the owner neither answers nor goes away.
+    Result<InstanceRole> claim_single_instance(const std::string& bus_name,
+                                               std::function<void(const AppHandle&)> on_activate);
 
     // Takes over the calling thread as the main thread; ends the process with the exit code.
     [[noreturn]] void run(RunEventHandler on_event);

@@ -36,6 +36,10 @@ Result<nlohmann::json> parse_bounded_json(std::string_view text);
 // "... nested deeper than 512 levels" when the value passes the limit.
 Result<void> check_json_depth(const nlohmann::json& value);
 
+// A text holding NUL never becomes a path or an address: the system would use only the part
+// before it. Error: "the WHAT holds a NUL character" ("the path ...", "the address ...").
+Result<void> refuse_nul(std::string_view text, std::string_view what = "path");
+
 // Reads a regular file whole, after checking its type and size; opening never blocks
 // (a FIFO or a device is refused, not waited on). A missing file gives nullopt.
 // Errors name the file: "cannot read F: it is not a regular file", "cannot read F: it is larger than 256 MiB".

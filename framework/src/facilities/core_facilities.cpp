@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "command_args.hpp"
+#include "fw/bounded_input.hpp"
 #include "fw/config.hpp"
 #include "fw/facilities/core.hpp"
 #include "fw/resources.hpp"
@@ -144,6 +145,7 @@ Result<nlohmann::json> EventFacility::unlisten(const nlohmann::json& args) {
 }
 
 void EventFacility::emit(const AppHandle& app, std::string_view event, const nlohmann::json& payload) const {
+    if (!check_json_depth(payload)) return;  // never dumped: the dump recurses
     for (const auto& [id, listener] : listeners_) {
         if (listener.event != event) continue;
         const auto window = app.get_window(listener.window_label);
@@ -175,6 +177,12 @@ void EventFacility::invoke(Invocation& call) {
             return;
         }
         const auto payload = args.find("payload");
+        if (payload != args.end()) {
+            if (auto depth = check_json_depth(*payload); !depth) {
+                call.reject("invalid args `payload`: " + depth.error());
+                return;
+            }
+        }
         emit(call.app(), *event, payload == args.end() ? nlohmann::json(nullptr) : *payload);
         call.resolve(nullptr);
     } else {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "fs_file_io.hpp"
+#include "fw/bounded_input.hpp"
 
 namespace fw::facilities {
 namespace fs = std::filesystem;
@@ -20,17 +21,22 @@ int hex_value(char c) {
     return -1;
 }
 
+// Regular files only, within the size limit; a FIFO or a device is refused, never waited on.
 Result<Bytes> read_file(const fs::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return file_error("open", file, errno);
-    std::string contents;
-    if (int code = read_all(fd.get(), contents)) return file_error("read", file, code);
-    return Bytes(contents.begin(), contents.end());
+    auto contents = read_regular_file(file);
+    if (!contents) return err(contents.error());
+    if (!contents->has_value()) return file_error("open", file, ENOENT);
+    const std::string& text = **contents;
+    return Bytes(text.begin(), text.end());
 }
 
 Result<void> write_file(const fs::path& file, const Bytes& contents) {
-    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Not blocking on a FIFO; only a regular file is written.
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
     if (!fd.valid()) return file_error("open", file, errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return file_error("write", file, errno);
+    if (!S_ISREG(info.st_mode)) return err("cannot write " + file.string() + ": it is not a regular file");
     std::string_view data(reinterpret_cast<const char*>(contents.data()), contents.size());
     if (int code = write_all(fd.get(), data)) return file_error("write", file, code);
     if (int code = fd.close()) return file_error("write", file, code);

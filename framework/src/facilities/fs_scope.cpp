@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fw/bounded_input.hpp"
+
 namespace fw::facilities {
 namespace fs = std::filesystem;
 
@@ -16,7 +18,7 @@ bool is_within(const fs::path& folder, const fs::path& path) {
 
 Result<fs::path> resolve_call_path(const std::string& path) {
     if (path.empty()) return err("the path is empty");
-    if (path.find('\0') != std::string::npos) return err("the path holds a NUL character");
+    if (auto nul = refuse_nul(path); !nul) return err(nul.error());
     fs::path given(path);
     if (!given.is_absolute()) return err("the path " + path + " is not absolute");
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "command_args.hpp"
 #include "fw/acl.hpp"
+#include "fw/bounded_input.hpp"
 #include "fw/platform/services.hpp"
 
 namespace fw::facilities {
@@ -30,7 +31,9 @@ constexpr std::string_view link_click_script = R"js((() => {
 })();
 )js";
 
+// The scope is checked against the whole text, so a NUL is refused before it.
 Result<void> check_scope(const acl::CommandScope& scope, std::string_view member, std::string_view value) {
+    if (auto nul = refuse_nul(value, member == "url" ? "address" : "path"); !nul) return err(nul.error());
     auto matcher = acl::ScopeMatcher::compile(scope, member);
     if (!matcher) return err(matcher.error());
     if (!matcher->permits(value)) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "command_args.hpp"
+#include "fw/bounded_input.hpp"
 #include "fw/platform/services.hpp"
 
 namespace fw::facilities {
@@ -48,6 +49,7 @@ Result<nlohmann::json> ShellFacility::run(std::string_view command, const nlohma
     auto path = text_argument(args, "path");
     if (!path) return err(path.error());
     if (auto r = refuse_argument(args, "with", "addresses open with their default handler"); !r) return err(r.error());
+    if (auto nul = refuse_nul(*path, "address"); !nul) return err(nul.error());
     if (!is_shell_openable(*path)) {
         return err("Scope not allowed: only http, https, mailto and tel addresses can be opened, not \"" + *path + "\"");
     }

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,55 @@ TEST_F(TrayHost, AGroupPickedWhileTheFileIsBrokenOpensNothing) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(opener_->calls().empty());
+}
+
+// Runs the menu client built on the panels' library against `bus_name`; gives its exit
+// status and what it printed.
+std::pair<int, Strings> run_dbusmenu_client(const std::string& bus_name, Strings actions) {
+    std::vector<char*> argv{const_cast<char*>(DBUSMENU_CLIENT), const_cast<char*>(bus_name.c_str()),
+                            const_cast<char*>("/MenuBar")};
+    for (auto& action : actions) argv.push_back(action.data());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gint wait_status = 0;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &wait_status,
+                      &error)) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return {-1, {}};
+    }
+    Strings lines;
+    std::string text = out ? out : "";
+    g_free(out);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, lines};
+}
+
+TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowAndQuit) {
+    write_links(json::array({group("g", "朝のセット", {"b", "c", "a"}), link("a", "fav 1", "https://a.example/"),
+                             link("b", "fav_2", "/docs/b", false), link("c", "C", "/docs/c", false)}));
+    std::pair<int, Strings> labels;
+    std::pair<int, Strings> clicks;
+    std::pair<int, Strings> stale;
+    bool shown = false;
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        refresh(app, peer);
+        on_main(app, [&] { return app.get_window("main")->hide().ok(); });
+        labels = run_dbusmenu_client(peer.bus_name(), {"show", "labels"});
+        clicks = run_dbusmenu_client(peer.bus_name(), {"click", "fav 1", "click", "朝のセット", "click", kShow});
+        shown = main_visible(app);
+        stale = run_dbusmenu_client(peer.bus_name(), {"click", "no such item"});
+        EXPECT_EQ(run_dbusmenu_client(peer.bus_name(), {"click", kQuit}).first, 0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(labels, (std::pair<int, Strings>{0, {kShow, "---", "朝のセット", "fav 1", "---", kQuit}}));
+    EXPECT_EQ(clicks.first, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stale.first, 1);
+    EXPECT_EQ(opener_->calls(), (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
 }
 
 TEST_F(TrayHost, HostActivationShowsAndFocusesMainWhileTheContextMenuDoesNot) {

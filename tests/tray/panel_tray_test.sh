@@ -2,7 +2,7 @@
 # The tray in a real desktop panel, driven as a user does: the real program with its page, a
 # panel under a virtual display of its own, pointer clicks and keys on the panel's menu, and a
 # recording default application for what the program opens.
-# usage: panel_tray_test.sh PANEL PROGRAM CLOSE_TOOL   (PANEL: xfce)
+# usage: panel_tray_test.sh PANEL PROGRAM CLOSE_TOOL   (PANEL: xfce or lxqt)
 set -euo pipefail
 
 panel=$1 program=$2 close_tool=$3
@@ -19,7 +19,8 @@ if [[ -z "${PANEL_TEST_WORK:-}" ]]; then
   unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
   status=0
   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" "$@" || status=$?
-  ((status != 0)) || rm -rf "$PANEL_TEST_WORK"  # kept for a look after a failure
+  # Kept for a look after a failure, or when asked with PANEL_TEST_KEEP=1.
+  ((status != 0)) || [[ -n ${PANEL_TEST_KEEP:-} ]] || rm -rf "$PANEL_TEST_WORK"
   exit $status
 fi
 
@@ -130,6 +131,32 @@ XML
 }
 
 # Under pipefail a `grep -q` that stops reading early fails its pipe: matches read whole outputs.
+start_lxqt_panel() {
+  mkdir -p "$XDG_CONFIG_HOME/lxqt"
+  # One panel at the bottom, 48 pixels high, holding only the status notifier area.
+  cat >"$XDG_CONFIG_HOME/lxqt/panel.conf" <<'CONF'
+panels=panel1
+
+[panel1]
+plugins=statusnotifier
+position=Bottom
+panelSize=48
+iconSize=48
+lineCount=1
+desktop=0
+alignment=-1
+width=100
+width-percent=true
+
+[statusnotifier]
+type=statusnotifier
+alignment=Left
+CONF
+  lxqt-panel >"$work/panel.log" 2>&1 &
+  pids+=($!)
+  panel_class=lxqt-panel
+}
+
 has_name() {
   [[ $(bus_call -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1") == *true* ]]
 }
@@ -142,6 +169,7 @@ pids+=($!)
 
 case "$panel" in
   xfce) start_xfce_panel ;;
+  lxqt) start_lxqt_panel ;;
   *) echo "unknown panel $panel" >&2; exit 2 ;;
 esac
 await "the panel's status notifier watcher" has_name org.kde.StatusNotifierWatcher
@@ -206,7 +234,7 @@ pick() {
   before_menu=$(shown_windows)
   xdotool mousemove "$icon_x" "$icon_y" click 3
   await "the panel's menu" menu_shown
-  import -window root "$work/menu.png"
+  import -window root "$work/menu-$n.png"
   local keys=()
   for ((i = 0; i < n; ++i)); do keys+=(Down); done
   xdotool key --delay 50 "${keys[@]}" Return

@@ -272,6 +272,9 @@ code=0
 wait "$app" || code=$?
 ((code == 0)) || fail "exit code $code after 終了"
 
-echo "calls made in the panel run:"
-grep -o 'method call.*interface=[A-Za-z.]*; member=[A-Za-z]*' "$work/monitor.log" | sed 's/.*interface=//' | sort | uniq -c
+# By caller; the test's own one-call connections (its waits on the menu) left out.
+echo "calls the panel made:"
+sed -nE 's/^method call .* sender=([^ ]*) -> .* interface=([^;]*); member=(.*)/\1 \2.\3/p' "$work/monitor.log" |
+  awk '{ calls[$1] = calls[$1] "\n" $2; count[$1]++ } END { for (s in count) if (count[s] > 1) print substr(calls[s], 2) }' |
+  sort | uniq -c
 echo "1 passed, 0 failed"

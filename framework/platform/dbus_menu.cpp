@@ -88,6 +88,7 @@ std::string escape_mnemonics(const std::string& label) {
     return escaped;
 }
 
+// The properties of one node, as a name-sorted map of floating variants' owners.
 using Properties = std::map<std::string, GVariant*>;
 
 Properties root_properties() { return {{"children-display", g_variant_new_string("submenu")}}; }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/app_configuration.hpp"
 #include "config/page_assets.hpp"
 #include "fw/platform/services.hpp"
 #include "lib/close_handling.hpp"
@@ -236,7 +237,9 @@ TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowA
         clicks = run_dbusmenu_client(peer.bus_name(), {"click", "fav 1", "click", "朝のセット", "click", kShow});
         shown = main_visible(app);
         stale = run_dbusmenu_client(peer.bus_name(), {"click", "no such item"});
-        EXPECT_EQ(run_dbusmenu_client(peer.bus_name(), {"click", kQuit}).first, 0);
+        auto quit = run_dbusmenu_client(peer.bus_name(), {"click", kQuit});
+        EXPECT_EQ(quit.first, 0);
+        if (quit.first != 0) app.exit(1);  // rather than wait for a quit that never comes
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(labels, (std::pair<int, Strings>{0, {kShow, "---", "朝のセット", "fav 1", "---", kQuit}}));
@@ -244,6 +247,40 @@ TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowA
     EXPECT_TRUE(shown);
     EXPECT_EQ(stale.first, 1);
     EXPECT_EQ(opener_->calls(), (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
+}
+
+TEST_F(TrayHost, TheIconComesAtThePanelSizesWithTheWindowIconAt32) {
+    std::vector<std::int32_t> sizes;
+    std::vector<std::uint8_t> at_32;
+    int code = run([&](const fw::AppHandle&, SniPeer& peer) {
+        GVariant* pixmaps = peer.item_property("IconPixmap");
+        ASSERT_NE(pixmaps, nullptr);
+        for (gsize i = 0; i < g_variant_n_children(pixmaps); ++i) {
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            GVariant* bytes = nullptr;
+            g_variant_get_child(pixmaps, i, "(ii@ay)", &width, &height, &bytes);
+            gsize size = 0;
+            const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &size, 1));
+            EXPECT_EQ(width, height);
+            EXPECT_EQ(size, std::size_t(width) * height * 4) << width;
+            sizes.push_back(width);
+            if (width == 32) at_32.assign(data, data + size);
+            g_variant_unref(bytes);
+        }
+        g_variant_unref(pixmaps);
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(sizes, (std::vector<std::int32_t>{16, 22, 24, 32, 48, 64, 128}));
+    // The 32-pixel one is the default window icon, reordered from RGBA to ARGB.
+    auto icon = tovrandel::config::default_window_icon();
+    ASSERT_EQ(at_32.size(), icon.rgba.size());
+    for (std::size_t i = 0; i < at_32.size(); i += 4) {
+        ASSERT_EQ((std::vector<std::uint8_t>{at_32[i], at_32[i + 1], at_32[i + 2], at_32[i + 3]}),
+                  (std::vector<std::uint8_t>{icon.rgba[i + 3], icon.rgba[i], icon.rgba[i + 1], icon.rgba[i + 2]}))
+            << "pixel " << i / 4;
+    }
 }
 
 TEST_F(TrayHost, HostActivationShowsAndFocusesMainWhileTheContextMenuDoesNot) {

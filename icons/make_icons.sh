@@ -1,7 +1,8 @@
 #!/bin/sh
 # Renders the application icons and the default window icon's pixels from the
 # two drawings in this folder. Run by hand after changing a drawing; the
-# outputs are committed. Needs rsvg-convert, ImageMagick's convert and python3.
+# outputs are committed. Needs rsvg-convert, ImageMagick's convert and python3. The tray's
+# further sizes of window-icon.svg are rendered at build time instead (config/CMakeLists.txt).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace fw::platform {
 namespace {
 
 constexpr const char* kInterface = "com.canonical.dbusmenu";
 constexpr std::int32_t kRootId = 0;
+// The protocol version whose whole interface is served here; clients of version 3
+// and later send only the grouped calls.
+constexpr std::uint32_t kVersion = 3;
 
 constexpr const char* kIntrospection = R"xml(<node>
   <interface name="com.canonical.dbusmenu">
@@ -24,22 +29,45 @@ constexpr const char* kIntrospection = R"xml(<node>
       <arg type="as" name="propertyNames" direction="in"/>
       <arg type="a(ia{sv})" name="properties" direction="out"/>
     </method>
+    <method name="GetProperty">
+      <arg type="i" name="id" direction="in"/>
+      <arg type="s" name="name" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
     <method name="Event">
       <arg type="i" name="id" direction="in"/>
       <arg type="s" name="eventId" direction="in"/>
       <arg type="v" name="data" direction="in"/>
       <arg type="u" name="timestamp" direction="in"/>
     </method>
+    <method name="EventGroup">
+      <arg type="a(isvu)" name="events" direction="in"/>
+      <arg type="ai" name="idErrors" direction="out"/>
+    </method>
     <method name="AboutToShow">
       <arg type="i" name="id" direction="in"/>
       <arg type="b" name="needUpdate" direction="out"/>
     </method>
+    <method name="AboutToShowGroup">
+      <arg type="ai" name="ids" direction="in"/>
+      <arg type="ai" name="updatesNeeded" direction="out"/>
+      <arg type="ai" name="idErrors" direction="out"/>
+    </method>
     <property name="Version" type="u" access="read"/>
     <property name="TextDirection" type="s" access="read"/>
     <property name="Status" type="s" access="read"/>
+    <property name="IconThemePath" type="as" access="read"/>
+    <signal name="ItemsPropertiesUpdated">
+      <arg type="a(ia{sv})" name="updatedProps"/>
+      <arg type="a(ias)" name="removedProps"/>
+    </signal>
     <signal name="LayoutUpdated">
       <arg type="u" name="revision"/>
       <arg type="i" name="parent"/>
+    </signal>
+    <signal name="ItemActivationRequested">
+      <arg type="i" name="id"/>
+      <arg type="u" name="timestamp"/>
     </signal>
   </interface>
 </node>)xml";
@@ -202,6 +230,12 @@ GVariant* DbusMenu::layout(std::int32_t parent_id, bool with_children, const std
     return layout_node(node->id, entry_properties(node->entry), names, nullptr);
 }
 
+std::optional<Properties> DbusMenu::properties_of(std::int32_t id) const {
+    if (id == kRootId) return root_properties();
+    if (const Node* node = find(id)) return entry_properties(node->entry);
+    return std::nullopt;
+}
+
 GVariant* DbusMenu::group_properties(GVariant* ids, const std::vector<std::string>& names) const {
     GVariantBuilder groups;
     g_variant_builder_init(&groups, G_VARIANT_TYPE("a(ia{sv})"));
@@ -214,31 +248,120 @@ GVariant* DbusMenu::group_properties(GVariant* ids, const std::vector<std::strin
         for (const auto& node : nodes_) add(node.id, entry_properties(node.entry));
     }
     for (gsize i = 0; i < count; ++i) {
-        if (wanted[i] == kRootId) {
-            add(kRootId, root_properties());
-        } else if (const Node* node = find(wanted[i])) {
-            add(node->id, entry_properties(node->entry));
-        }
+        if (auto props = properties_of(wanted[i])) add(wanted[i], std::move(*props));
     }
     return g_variant_builder_end(&groups);
 }
 
-void DbusMenu::handle_event(GDBusMethodInvocation* invocation, GVariant* parameters) {
+bool DbusMenu::collect_pick(std::int32_t id, std::string_view event_id, std::vector<std::string>& picks) const {
+    if (id == kRootId) return true;  // "opened" and "closed" of the menu itself
+    const Node* node = find(id);
+    if (!node) return false;
+    const auto* item = std::get_if<MenuItem>(&node->entry);
+    if (item && item->enabled && event_id == "clicked") picks.push_back(item->id);
+    return true;
+}
+
+void DbusMenu::deliver(const std::vector<std::string>& picks) const {
+    // The handler may replace the menu, so the picks are copies and the handler is too.
+    ClickHandler handler = on_click_;
+    if (!handler) return;
+    for (const auto& pick : picks) handler(pick);
+}
+
+void DbusMenu::handle_event(GDBusMethodInvocation* invocation, GVariant* parameters) const {
     std::int32_t id = 0;
     const char* event_id = nullptr;
     g_variant_get(parameters, "(i&svu)", &id, &event_id, nullptr, nullptr);
-    const Node* node = id == kRootId ? nullptr : find(id);
-    if (id != kRootId && !node) {
+    std::vector<std::string> picks;
+    if (!collect_pick(id, event_id, picks)) {
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                               "no menu item with id %d", id);
         return;
     }
-    const auto* item = node ? std::get_if<MenuItem>(&node->entry) : nullptr;
-    bool clicked = item && item->enabled && std::string_view(event_id) == "clicked";
-    std::string picked = clicked ? item->id : std::string();
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    // The handler may replace the menu, so it gets its own copy of the id.
-    if (clicked && on_click_) on_click_(picked);
+    deliver(picks);
+}
+
+void DbusMenu::handle_event_group(GDBusMethodInvocation* invocation, GVariant* parameters) const {
+    GVariant* events = g_variant_get_child_value(parameters, 0);
+    std::vector<std::string> picks;
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    gsize count = g_variant_n_children(events);
+    gsize unknown = 0;
+    for (gsize i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        const char* event_id = nullptr;
+        g_variant_get_child(events, i, "(i&svu)", &id, &event_id, nullptr, nullptr);
+        if (!collect_pick(id, event_id, picks)) {
+            g_variant_builder_add(&errors, "i", id);
+            ++unknown;
+        }
+    }
+    g_variant_unref(events);
+    if (count > 0 && unknown == count) {
+        g_variant_builder_clear(&errors);
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                              "no menu item with any of the ids given");
+        return;
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai)", g_variant_builder_end(&errors)));
+    deliver(picks);
+}
+
+void DbusMenu::handle_about_to_show_group(GDBusMethodInvocation* invocation, GVariant* parameters) const {
+    GVariant* ids = g_variant_get_child_value(parameters, 0);
+    gsize count = 0;
+    const auto* wanted = static_cast<const std::int32_t*>(g_variant_get_fixed_array(ids, &count, sizeof(std::int32_t)));
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    gsize unknown = 0;
+    for (gsize i = 0; i < count; ++i) {
+        if (!known(wanted[i])) {
+            g_variant_builder_add(&errors, "i", wanted[i]);
+            ++unknown;
+        }
+    }
+    g_variant_unref(ids);
+    if (count > 0 && unknown == count) {
+        g_variant_builder_clear(&errors);
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                              "no menu item with any of the ids given");
+        return;
+    }
+    // The layout is always current when a menu opens: no item needs an update.
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+                                  g_variant_builder_end(&errors)));
+}
+
+void DbusMenu::handle_get_property(GDBusMethodInvocation* invocation, GVariant* parameters) const {
+    std::int32_t id = 0;
+    const char* name = nullptr;
+    g_variant_get(parameters, "(i&s)", &id, &name);
+    auto props = properties_of(id);
+    if (!props) {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                              "no menu item with id %d", id);
+        return;
+    }
+    GVariant* value = nullptr;
+    for (auto& [key, property] : *props) {
+        g_variant_ref_sink(property);
+        if (key == name) {
+            value = property;
+        } else {
+            g_variant_unref(property);
+        }
+    }
+    if (!value) {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                              "menu item %d has no property %s", id, name);
+        return;
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+    g_variant_unref(value);
 }
 
 void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
@@ -266,10 +389,23 @@ void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const 
         g_variant_unref(ids);
         g_variant_unref(property_names);
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(@a(ia{sv}))", groups));
+    } else if (name == "GetProperty") {
+        self->handle_get_property(invocation, parameters);
     } else if (name == "Event") {
         self->handle_event(invocation, parameters);
+    } else if (name == "EventGroup") {
+        self->handle_event_group(invocation, parameters);
     } else if (name == "AboutToShow") {
+        std::int32_t id = 0;
+        g_variant_get(parameters, "(i)", &id);
+        if (!self->known(id)) {
+            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                                  "no menu item with id %d", id);
+            return;
+        }
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+    } else if (name == "AboutToShowGroup") {
+        self->handle_about_to_show_group(invocation, parameters);
     } else {
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                               "unknown method %s", method);
@@ -279,9 +415,10 @@ void DbusMenu::on_method_call(GDBusConnection*, const char*, const char*, const 
 GVariant* DbusMenu::on_get_property(GDBusConnection*, const char*, const char*, const char*, const char* property,
                                     GError** error, gpointer) {
     std::string_view name(property);
-    if (name == "Version") return g_variant_new_uint32(3);
+    if (name == "Version") return g_variant_new_uint32(kVersion);
     if (name == "TextDirection") return g_variant_new_string("ltr");
     if (name == "Status") return g_variant_new_string("normal");
+    if (name == "IconThemePath") return g_variant_new_strv(nullptr, 0);
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "unknown property %s", property);
     return nullptr;
 }

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gio/gio.h>
@@ -38,13 +41,25 @@ private:
         MenuEntry entry;
     };
 
+    // An item's properties by name, as floating values.
+    using Properties = std::map<std::string, GVariant*>;
+
     DbusMenu(GDBusConnection* connection, std::string object_path, ClickHandler on_click);
     void assign(Menu menu);
     const Node* find(std::int32_t id) const;
+    bool known(std::int32_t id) const { return id == 0 || find(id) != nullptr; }
+    std::optional<Properties> properties_of(std::int32_t id) const;
     GVariant* layout(std::int32_t parent_id, bool with_children, const std::vector<std::string>& names,
                      GError** error) const;
     GVariant* group_properties(GVariant* ids, const std::vector<std::string>& names) const;
-    void handle_event(GDBusMethodInvocation* invocation, GVariant* parameters);
+    // Adds the item id that a click on `id` picks; false when `id` is no item of this layout.
+    bool collect_pick(std::int32_t id, std::string_view event_id, std::vector<std::string>& picks) const;
+    void deliver(const std::vector<std::string>& picks) const;
+    // Event and EventGroup answer first, then deliver their picks in order.
+    void handle_event(GDBusMethodInvocation* invocation, GVariant* parameters) const;
+    void handle_event_group(GDBusMethodInvocation* invocation, GVariant* parameters) const;
+    void handle_about_to_show_group(GDBusMethodInvocation* invocation, GVariant* parameters) const;
+    void handle_get_property(GDBusMethodInvocation* invocation, GVariant* parameters) const;
 
     static void on_method_call(GDBusConnection*, const char* sender, const char* path, const char* interface,
                                const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,

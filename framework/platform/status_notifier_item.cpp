@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace fw::platform {
@@ -53,11 +54,17 @@ std::string next_bus_name() {
 
 GVariant* empty_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
-GVariant* pixmaps_of(const IconPixmap& icon) {
-    if (icon.argb.empty()) return empty_pixmaps();
-    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon.argb.data(), icon.argb.size(), 1);
-    GVariant* pixmap = g_variant_new("(ii@ay)", icon.width, icon.height, bytes);
-    return g_variant_new_array(nullptr, &pixmap, 1);
+GVariant* pixmaps_of(std::vector<IconPixmap> icons) {
+    std::erase_if(icons, [](const IconPixmap& icon) { return icon.argb.empty(); });
+    std::stable_sort(icons.begin(), icons.end(),
+                     [](const IconPixmap& a, const IconPixmap& b) { return a.width * a.height < b.width * b.height; });
+    GVariantBuilder pixmaps;
+    g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+    for (const auto& icon : icons) {
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon.argb.data(), icon.argb.size(), 1);
+        g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, bytes);
+    }
+    return g_variant_builder_end(&pixmaps);
 }
 
 Result<GDBusConnection*> open_session_connection() {
@@ -96,20 +103,21 @@ IconPixmap argb_pixmap(std::uint32_t width, std::uint32_t height, const std::vec
     return icon;
 }
 
-StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string item_id, IconPixmap icon,
-                                       Handlers handlers)
+StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string item_id,
+                                       std::vector<IconPixmap> icons, Handlers handlers)
     : connection_(connection),
       item_id_(std::move(item_id)),
       bus_name_(next_bus_name()),
-      icon_pixmap_(g_variant_ref_sink(pixmaps_of(icon))),
+      icon_pixmap_(g_variant_ref_sink(pixmaps_of(std::move(icons)))),
       handlers_(std::move(handlers)) {}
 
-Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(std::string item_id, IconPixmap icon,
-                                                                       Menu menu, Handlers handlers) {
+Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(std::string item_id,
+                                                                       std::vector<IconPixmap> icons, Menu menu,
+                                                                       Handlers handlers) {
     auto connection = open_session_connection();
     if (!connection) return err(connection.error());
     std::unique_ptr<StatusNotifierItem> item(
-        new StatusNotifierItem(connection.value(), std::move(item_id), std::move(icon), std::move(handlers)));
+        new StatusNotifierItem(connection.value(), std::move(item_id), std::move(icons), std::move(handlers)));
     if (auto published = item->publish(std::move(menu)); !published) return err(published.error());
     return item;
 }

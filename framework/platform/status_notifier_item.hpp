@@ -33,9 +33,10 @@ public:
     };
 
     // Opens a connection of its own to the session bus, exports the item and its menu
-    // there and registers with the watcher whenever one is on the bus. Main context only.
-    static Result<std::unique_ptr<StatusNotifierItem>> create(std::string item_id, IconPixmap icon, Menu menu,
-                                                              Handlers handlers);
+    // there and registers with the watcher whenever one is on the bus. `icons` are the
+    // sizes of one picture, sent smallest first. Main context only.
+    static Result<std::unique_ptr<StatusNotifierItem>> create(std::string item_id, std::vector<IconPixmap> icons,
+                                                              Menu menu, Handlers handlers);
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
@@ -46,7 +47,8 @@ public:
     const std::string& bus_name() const { return bus_name_; }
 
 private:
-    StatusNotifierItem(GDBusConnection* connection, std::string item_id, IconPixmap icon, Handlers handlers);
+    StatusNotifierItem(GDBusConnection* connection, std::string item_id, std::vector<IconPixmap> icons,
+                       Handlers handlers);
     Result<void> publish(Menu menu);
     void register_with_watcher() const;
     void deliver(GDBusMethodInvocation* invocation, const TrayIconEvent& event) const;

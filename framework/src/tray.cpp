@@ -39,9 +39,12 @@ Result<void> TrayIcon::set_menu(Menu menu) const {
 TrayIconBuilder::TrayIconBuilder(std::string id) : id_(std::move(id)) {}
 
 TrayIconBuilder& TrayIconBuilder::icon(const Image& image) {
-    width_ = image.width;
-    height_ = image.height;
-    rgba_.assign(image.rgba.begin(), image.rgba.end());
+    icons_.clear();
+    return icon_size(image);
+}
+
+TrayIconBuilder& TrayIconBuilder::icon_size(const Image& image) {
+    icons_.push_back({image.width, image.height, {image.rgba.begin(), image.rgba.end()}});
     return *this;
 }
 
@@ -79,8 +82,9 @@ Result<TrayIcon> TrayIconBuilder::build(const AppHandle& app) {
         };
     }
     // Without a session bus there is nowhere to show the icon; the program runs on without it.
-    auto item = platform::StatusNotifierItem::create(id_, platform::argb_pixmap(width_, height_, rgba_),
-                                                     std::move(menu_), std::move(handlers));
+    std::vector<platform::IconPixmap> pixmaps;
+    for (const auto& icon : icons_) pixmaps.push_back(platform::argb_pixmap(icon.width, icon.height, icon.rgba));
+    auto item = platform::StatusNotifierItem::create(id_, std::move(pixmaps), std::move(menu_), std::move(handlers));
     if (item) core->item = std::move(item.value());
 
     registry.icons.emplace(id_, core);

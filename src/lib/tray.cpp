@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "config/app_configuration.hpp"
 #include "fw/config.hpp"
 #include "lib/fatal.hpp"
 #include "lib/page_commands.hpp"
@@ -152,9 +153,11 @@ fw::Result<void> setup_tray(fw::App& app) {
     auto handle = app.handle();
     const auto& icon = handle.default_window_icon();
     if (!icon) return fw::err("the application has no default window icon");
-    auto tray = fw::TrayIconBuilder(std::string(kTrayId))
-                    .icon(*icon)
-                    .menu(fw::Menu{{show_item(), quit_item()}})
+    fw::TrayIconBuilder builder{std::string(kTrayId)};
+    builder.icon(*icon);
+    // The same drawing at the sizes panels draw, so that none has to scale the 32 pixels.
+    for (const auto& size : config::tray_icon_sizes()) builder.icon_size(size);
+    auto tray = builder.menu(fw::Menu{{show_item(), quit_item()}})
                     .on_menu_event(on_tray_menu_event)
                     .on_tray_icon_event(on_tray_icon_event)
                     .build(handle);

@@ -55,6 +55,7 @@ struct LayoutEntry {
 class SniPeer {
 public:
     explicit SniPeer(std::string bus_name);
+    const std::string& bus_name() const { return bus_name_; }
     ~SniPeer();
 
     std::uint32_t revision();

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/app_configuration.hpp"
 #include "config/page_assets.hpp"
 #include "fw/platform/services.hpp"
 #include "lib/close_handling.hpp"
@@ -198,6 +200,91 @@ TEST_F(TrayHost, AGroupPickedWhileTheFileIsBrokenOpensNothing) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(opener_->calls().empty());
+}
+
+// Runs the menu client built on the panels' library against `bus_name`; gives its exit
+// status and what it printed.
+std::pair<int, Strings> run_dbusmenu_client(const std::string& bus_name, Strings actions) {
+    std::vector<char*> argv{const_cast<char*>(DBUSMENU_CLIENT), const_cast<char*>(bus_name.c_str()),
+                            const_cast<char*>("/MenuBar")};
+    for (auto& action : actions) argv.push_back(action.data());
+    argv.push_back(nullptr);
+    gchar* out = nullptr;
+    gint wait_status = 0;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, &wait_status,
+                      &error)) {
+        ADD_FAILURE() << error->message;
+        g_error_free(error);
+        return {-1, {}};
+    }
+    Strings lines;
+    std::string text = out ? out : "";
+    g_free(out);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return {WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, lines};
+}
+
+TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowAndQuit) {
+    write_links(json::array({group("g", "朝のセット", {"b", "c", "a"}), link("a", "fav 1", "https://a.example/"),
+                             link("b", "fav_2", "/docs/b", false), link("c", "C", "/docs/c", false)}));
+    std::pair<int, Strings> labels;
+    std::pair<int, Strings> clicks;
+    std::pair<int, Strings> stale;
+    bool shown = false;
+    int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
+        refresh(app, peer);
+        on_main(app, [&] { return app.get_window("main")->hide().ok(); });
+        labels = run_dbusmenu_client(peer.bus_name(), {"show", "labels"});
+        clicks = run_dbusmenu_client(peer.bus_name(), {"click", "fav 1", "click", "朝のセット", "click", kShow});
+        shown = main_visible(app);
+        stale = run_dbusmenu_client(peer.bus_name(), {"click", "no such item"});
+        auto quit = run_dbusmenu_client(peer.bus_name(), {"click", kQuit});
+        EXPECT_EQ(quit.first, 0);
+        if (quit.first != 0) app.exit(1);  // rather than wait for a quit that never comes
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(labels, (std::pair<int, Strings>{0, {kShow, "---", "朝のセット", "fav 1", "---", kQuit}}));
+    EXPECT_EQ(clicks.first, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stale.first, 1);
+    EXPECT_EQ(opener_->calls(), (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
+}
+
+TEST_F(TrayHost, TheIconComesAtThePanelSizesWithTheWindowIconAt32) {
+    std::vector<std::int32_t> sizes;
+    std::vector<std::uint8_t> at_32;
+    int code = run([&](const fw::AppHandle&, SniPeer& peer) {
+        GVariant* pixmaps = peer.item_property("IconPixmap");
+        ASSERT_NE(pixmaps, nullptr);
+        for (gsize i = 0; i < g_variant_n_children(pixmaps); ++i) {
+            std::int32_t width = 0;
+            std::int32_t height = 0;
+            GVariant* bytes = nullptr;
+            g_variant_get_child(pixmaps, i, "(ii@ay)", &width, &height, &bytes);
+            gsize size = 0;
+            const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(bytes, &size, 1));
+            EXPECT_EQ(width, height);
+            EXPECT_EQ(size, std::size_t(width) * height * 4) << width;
+            sizes.push_back(width);
+            if (width == 32) at_32.assign(data, data + size);
+            g_variant_unref(bytes);
+        }
+        g_variant_unref(pixmaps);
+        quit(peer);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(sizes, (std::vector<std::int32_t>{16, 22, 24, 32, 48, 64, 128}));
+    // The 32-pixel one is the default window icon, reordered from RGBA to ARGB.
+    auto icon = tovrandel::config::default_window_icon();
+    ASSERT_EQ(at_32.size(), icon.rgba.size());
+    for (std::size_t i = 0; i < at_32.size(); i += 4) {
+        ASSERT_EQ((std::vector<std::uint8_t>{at_32[i], at_32[i + 1], at_32[i + 2], at_32[i + 3]}),
+                  (std::vector<std::uint8_t>{icon.rgba[i + 3], icon.rgba[i], icon.rgba[i + 1], icon.rgba[i + 2]}))
+            << "pixel " << i / 4;
+    }
 }
 
 TEST_F(TrayHost, HostActivationShowsAndFocusesMainWhileTheContextMenuDoesNot) {

@@ -107,6 +107,8 @@ public:
     explicit TrayIconBuilder(std::string id);
 
     TrayIconBuilder& icon(const Image& image);  // the pixels are copied
+    // The same picture at a further size, copied too; a host draws the size that fits its panel.
+    TrayIconBuilder& icon_size(const Image& image);
     TrayIconBuilder& menu(Menu menu);
     TrayIconBuilder& on_menu_event(MenuEventHandler handler);
     TrayIconBuilder& on_tray_icon_event(TrayIconEventHandler handler);
@@ -117,9 +119,12 @@ public:
 
 private:
     std::string id_;
-    std::uint32_t width_ = 0;
-    std::uint32_t height_ = 0;
-    std::vector<std::uint8_t> rgba_;
+    struct Pixels {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Pixels> icons_;
     Menu menu_;
     MenuEventHandler on_menu_event_;
     TrayIconEventHandler on_tray_icon_event_;

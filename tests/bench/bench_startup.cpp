@@ -37,6 +37,8 @@ namespace {
 
 struct Sample {
     bench::ScreenTimes screen;
+    double page_start_ms = 0;   // the page's load start, where it tells
+    double first_paint_ms = 0;  // the page's own first contentful paint, where it tells
     bench::TreeMemory memory;
 };
 
@@ -45,6 +47,9 @@ class Running {
 public:
     virtual ~Running() = default;
     virtual pid_t pid() const = 0;
+    // When the page's load began and when it reported its first contentful paint, on the wall clock;
+    // zeros when it cannot tell.
+    virtual std::pair<double, double> page_times_ms() { return {0, 0}; }
 };
 
 class RunningProgram : public Running {
@@ -56,6 +61,11 @@ public:
               return options;
           }()) {}
     pid_t pid() const override { return host_.pid(); }
+    std::pair<double, double> page_times_ms() override {
+        auto times = host_.eval("const p = performance.getEntriesByName('first-contentful-paint')[0];"
+                                "return [performance.timeOrigin, p ? performance.timeOrigin + p.startTime : 0];");
+        return {times[0].get<double>(), times[1].get<double>()};
+    }
 
 private:
     e2e::Host host_;
@@ -87,7 +97,8 @@ private:
 using Launch = std::function<std::unique_ptr<Running>(const std::string& shader_cache)>;
 
 Sample measure(bench::ScreenWatch& watch, const Launch& launch, const std::string& shader_cache) {
-    watch.start(bench::wall_clock_ms());
+    const double start = bench::wall_clock_ms();
+    watch.start(start);
     std::unique_ptr<Running> running;
     try {
         running = launch(shader_cache);
@@ -100,6 +111,10 @@ Sample measure(bench::ScreenWatch& watch, const Launch& launch, const std::strin
     }
     Sample sample;
     sample.screen = watch.finish();
+    if (auto [load, paint] = running->page_times_ms(); paint > 0) {
+        sample.page_start_ms = load - start;
+        sample.first_paint_ms = paint - start;
+    }
     sample.memory = bench::tree_memory(running->pid());
     return sample;
 }
@@ -173,6 +188,8 @@ int main(int argc, char** argv) {
     std::printf("%-34s%11s%11s%11s%10s%10s  %s\n", ("start-up, median of " + std::to_string(runs)).c_str(), "program",
                 "bare empty", "bare text", "/empty", "/text", "goal");
     row("window on screen (ms)", [](const Sample& s) { return s.screen.first_pixels_ms; });
+    row("page's load start (ms)", [](const Sample& s) { return s.page_start_ms; });
+    row("page's first contentful paint (ms)", [](const Sample& s) { return s.first_paint_ms; });
     row("content on screen (ms)", [](const Sample& s) { return s.screen.content_ms; }, "/empty <= 1.10x");
     {
         std::vector<double> values;

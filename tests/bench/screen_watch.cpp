@@ -3,10 +3,12 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 namespace {
@@ -17,6 +19,7 @@ constexpr std::size_t kTolerance = 8;
 constexpr int kLevel = 6;  // brightness steps (of 765) that make a block differ
 constexpr double kStillMs = 1500;
 constexpr double kTimeoutMs = 30000;
+constexpr int kWatchedWidth = 840, kWatchedHeight = 864;
 
 }  // namespace
 
@@ -32,8 +35,10 @@ ScreenWatch::ScreenWatch() {
     if (!XDamageQueryExtension(display_, &damage_event_, &error_base))
         throw std::runtime_error("the display has no damage extension");
     root_ = DefaultRootWindow(display_);
-    width_ = DisplayWidth(display_, DefaultScreen(display_));
-    height_ = DisplayHeight(display_, DefaultScreen(display_));
+    // Only where the windows open on a display without a window manager (the top left corner), since
+    // every read of the screen holds up the display server.
+    width_ = std::min(DisplayWidth(display_, DefaultScreen(display_)), kWatchedWidth);
+    height_ = std::min(DisplayHeight(display_, DefaultScreen(display_)), kWatchedHeight);
     damage_ = XDamageCreate(display_, root_, XDamageReportNonEmpty);
     XSync(display_, False);
 }
@@ -136,6 +141,7 @@ ScreenTimes ScreenWatch::finish() {
     const Frame& last = frames_.back();
     ScreenTimes times;
     times.first_pixels_ms = frames_[1].at_ms - start_ms_;
+    // BENCH_TRACE_FRAMES=1 lists the frames, for a look at what a start draws.
     const bool trace = std::getenv("BENCH_TRACE_FRAMES") != nullptr;
     for (std::size_t i = 1; i < frames_.size(); ++i) {
         if (trace) std::fprintf(stderr, "frame %6.1f ms: %zu blocks from the last\n", frames_[i].at_ms - start_ms_, differing(frames_[i], last));

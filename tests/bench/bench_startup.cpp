@@ -6,6 +6,7 @@
 // window's page, empty or with the program's first-screen texts). The runs alternate between the
 // sides, after one unmeasured start of each; the shader cache is a folder of the benchmark's own, and
 // one start of each side has an empty one (a cold cache).
+// For the program the page's own load start and first contentful paint are given too, on the same clock.
 // Memory: proportional set size (PSS) and private memory (USS) of the process and its descendants (the
 // web view's helper processes), read once the screen has settled.
 //
@@ -142,10 +143,13 @@ struct Side {
     Sample cold;
 };
 
+// A value of 0 is a figure that side cannot tell; it shows as "-", and so do its ratios.
 void print_row(const char* what, const std::vector<double>& values, const char* goal = "") {
     std::printf("%-34s", what);
-    for (double value : values) std::printf("%11.1f", value);
-    std::printf("%9.2fx%9.2fx  %s\n", values[0] / values[1], values[0] / values[2], goal);
+    for (double value : values) value > 0 ? std::printf("%11.1f", value) : std::printf("%11s", "-");
+    for (std::size_t i = 1; i < values.size(); ++i)
+        values[i] > 0 ? std::printf("%9.2fx", values[0] / values[i]) : std::printf("%10s", "-");
+    std::printf("  %s\n", goal);
 }
 
 }  // namespace

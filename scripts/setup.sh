@@ -7,9 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   g++ cmake make pkg-config libgtest-dev libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
-  libbrotli-dev libssl-dev libgl1-mesa-dri xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin
-  fonts-noto-cjk imagemagick librsvg2-bin binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
-  libdbusmenu-glib-dev libx11-dev xfce4-panel xfconf lxqt-panel xdotool
+  libbrotli-dev libssl-dev libegl-dev libgl1-mesa-dri xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin
+  libx11-dev libxdamage-dev fonts-noto-cjk imagemagick librsvg2-bin binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
+  libdbusmenu-glib-dev xfce4-panel xfconf lxqt-panel xdotool
 )
 
 missing=()

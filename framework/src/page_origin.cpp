@@ -39,8 +39,9 @@ bool is_app_address(std::string_view address) {
 
 void register_app_scheme(AppCore& app) {
     app.web_context = webkit_web_context_new();
-    // One window needs one web process, and nothing is cached that the embedded assets already hold.
-    webkit_web_context_set_cache_model(app.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // One window needs one web process. The document-browser model keeps a small memory cache, so a
+    // module that is preloaded and then imported is fetched once; the viewer model fetches it again.
+    webkit_web_context_set_cache_model(app.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     webkit_web_context_register_uri_scheme(app.web_context, kAppScheme, serve_request, &app, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);

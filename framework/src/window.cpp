@@ -1,6 +1,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "app_core.hpp"
+#include "../platform/software_rendering.hpp"
 
 namespace fw {
 
@@ -186,6 +187,10 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
     webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
     if (config.user_agent) webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+    // Compositing on a software rasteriser costs the web process memory and the first frame time
+    // (shaders compiled at start); pages draw the same without it.
+    if (platform::renders_in_software())
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     if (config.drag_drop_enabled) g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data), core.get());

@@ -1,55 +1,57 @@
 // The baseline for the start-up benchmark: a plain GTK window with a web view at its defaults that
-// shows an empty page served from a custom scheme, at the size of the program's main window.
-//
-// The page stamps the start of its first animation frame after the DOM content is loaded (the frame
-// in which the empty document is first painted) and the program prints it on standard output as
-// "first-paint <milliseconds since the epoch>". It then runs until it is terminated.
+// shows a page served from a custom scheme, at the size of the program's main window. The page is
+// empty, or with `--text` holds the texts of the program's first screen in the same font.
+// It runs until it is terminated.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
-constexpr char kPage[] = R"(<!doctype html>
-<html><head><meta charset="utf-8"><title></title><script>
-document.addEventListener('DOMContentLoaded', () => requestAnimationFrame((frame) =>
-  window.webkit.messageHandlers.painted.postMessage(performance.timeOrigin + frame)));
-</script></head><body></body></html>
+constexpr char kEmptyPage[] = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title></title></head><body></body></html>
 )";
 
-void serve_page(WebKitURISchemeRequest* request, gpointer) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(kPage, sizeof kPage - 1, nullptr);
-    webkit_uri_scheme_request_finish(request, stream, sizeof kPage - 1, "text/html");
-    g_object_unref(stream);
-}
+// The first screen's captions, placeholders and messages, in lines as they stand on it.
+constexpr char kTextPage[] = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title></title><style>
+body { margin: 16px; font: 14px system-ui, sans-serif; color: #09090b; }
+p { margin: 0 0 12px; }
+small { font-size: 12px; color: #71717a; }
+</style></head><body>
+<p><small>並び替え 設定 検索 (Ctrl+F) 名称 カテゴリー</small></p>
+<p>カスタム 名前 カテゴリ 検索... 名称 任意</p>
+<p><small>URL / パス</small></p>
+<p>URL または パス 追加</p>
+<p>名前 カテゴリ パス アクション</p>
+<p>リンクがありません</p>
+</body></html>
+)";
 
-void on_painted(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    std::printf("first-paint %.3f\n", jsc_value_to_double(value));
-    std::fflush(stdout);
+void serve_page(WebKitURISchemeRequest* request, gpointer data) {
+    const auto* page = static_cast<const std::string*>(data);
+    GInputStream* stream = g_memory_input_stream_new_from_data(page->data(), gssize(page->size()), nullptr);
+    webkit_uri_scheme_request_finish(request, stream, gint64(page->size()), "text/html");
+    g_object_unref(stream);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
+    static const std::string page = argc > 1 && std::strcmp(argv[1], "--text") == 0 ? kTextPage : kEmptyPage;
 
     WebKitWebContext* context = webkit_web_context_new();
-    webkit_web_context_register_uri_scheme(context, "bare", serve_page, nullptr, nullptr);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    g_signal_connect(content, "script-message-received::painted", G_CALLBACK(on_painted), nullptr);
-    webkit_user_content_manager_register_script_message_handler(content, "painted");
+    webkit_web_context_register_uri_scheme(context, "bare", serve_page, const_cast<std::string*>(&page), nullptr);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 820, 840);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    auto* view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-    g_object_unref(content);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     webkit_web_view_load_uri(view, "bare://localhost/");
     gtk_widget_show_all(window);

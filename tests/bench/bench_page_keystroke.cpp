@@ -2,9 +2,10 @@
 // 1,000 and 5,000 records, in the real page in WebKitGTK.
 //
 // Each keystroke is timed in the page with performance.now() from just before the input event is
-// dispatched until the frame that shows its result has been rendered (a message posted from the next
-// animation frame arrives after that frame's style, layout and paint), so no figure is below the wait
-// for the next frame. The query is typed one letter at a time and then erased one letter at a time,
+// dispatched: its work until the page's effects have run and style and layout have been brought up to
+// date (forced by reading a box; paint is not included), and its time until the frame that shows its
+// result has been rendered (a message posted from the next animation frame arrives after that frame's
+// style, layout and paint), so no figure of the second kind is below the wait for the next frame. The query is typed one letter at a time and then erased one letter at a time,
 // back to the whole list. The list draws only the rows in view, so the figure is the filter and sort
 // of all records plus the drawing of one window of rows.
 //
@@ -55,11 +56,16 @@ const query = )" + nlohmann::json(kQuery).dump() + R"(;
 const texts = [];
 for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
 for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
+const list = document.querySelector('section[data-view]');
+const work = [];
 const type = async (text) => {
   await rendered();
   const start = performance.now();
   field.value = text;
   field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+  await Promise.resolve();
+  list.getBoundingClientRect();  // style and layout now, so that they count as the keystroke's work
+  work.push(performance.now() - start);
   await rendered();
   return performance.now() - start;
 };
@@ -71,7 +77,7 @@ const last = )" + std::to_string(records - 1) + R"(;
 await type('Link number ' + last);
 const lastFound = document.querySelector('section[data-view] [data-id="id-' + last + '"]') !== null;
 await type('');
-return { times, lastFound };
+return { times, work, lastFound };
 )";
 }
 
@@ -83,7 +89,7 @@ double percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int main() {
-    std::printf("%-28s %8s %11s %11s %11s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms");
+    std::printf("%-34s %8s %11s %11s %11s  %s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms", "goal");
     std::fflush(stdout);  // before the host is forked, which would print it again
     for (const std::size_t records : {1'000, 5'000}) {
         e2e::Host host(e2e::HostOptions::with_files({{"links.json", links_file(records)}}));
@@ -99,8 +105,11 @@ int main() {
             return 1;
         }
         const auto times = result["times"].get<std::vector<double>>();
-        std::printf("%-28s %8zu %11.1f %11.1f %11.1f\n", "filter, sort and render", records, percentile(times, 0.5),
-                    percentile(times, 0.9), percentile(times, 1.0));
+        const auto work = result["work"].get<std::vector<double>>();
+        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", "work: script, style and layout", records,
+                    percentile(work, 0.5), percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
+        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", "to its painted frame", records, percentile(times, 0.5),
+                    percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
         std::fflush(stdout);
     }
     return 0;

@@ -30,15 +30,29 @@ std::optional<pid_t> parent_of(pid_t pid) {
     return parse_pid(parent);
 }
 
-std::optional<std::size_t> pss_kib(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+std::optional<ProcessMemory> memory_of(pid_t pid) {
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::ifstream in(base + "/smaps_rollup");
+    ProcessMemory memory;
+    bool found = false;
     for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("Pss:")) continue;
-        std::istringstream fields(line.substr(4));
+        auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string key = line.substr(0, colon);
+        std::istringstream fields(line.substr(colon + 1));
         std::size_t kib = 0;
-        if (fields >> kib) return kib;
+        if (!(fields >> kib)) continue;
+        if (key == "Pss") {
+            memory.pss_kib = kib;
+            found = true;
+        } else if (key == "Private_Clean" || key == "Private_Dirty") {
+            memory.uss_kib += kib;
+        }
     }
-    return std::nullopt;
+    if (!found) return std::nullopt;
+    std::ifstream comm(base + "/comm");
+    std::getline(comm, memory.name);
+    return memory;
 }
 
 }  // namespace
@@ -58,12 +72,20 @@ std::vector<pid_t> process_tree(pid_t root) {
     return tree;
 }
 
+ProcessMemory TreeMemory::find(const std::string& prefix) const {
+    for (const auto& process : processes) {
+        if (process.name.starts_with(prefix)) return process;
+    }
+    return {};
+}
+
 TreeMemory tree_memory(pid_t root) {
     TreeMemory memory;
     for (pid_t pid : process_tree(root)) {
-        if (auto kib = pss_kib(pid)) {
-            ++memory.processes;
-            memory.pss_kib += *kib;
+        if (auto process = memory_of(pid)) {
+            memory.pss_kib += process->pss_kib;
+            memory.uss_kib += process->uss_kib;
+            memory.processes.push_back(std::move(*process));
         }
     }
     return memory;

@@ -90,7 +90,8 @@ describe('settings panel in the page', () => {
 		expect(screen.queryByText('テーマ設定:')).toBeNull();
 		const toggle = screen.getByTitle('設定');
 		await fireEvent.click(toggle);
-		expect(screen.getByRole('button', { name: 'Zinc', pressed: true })).toBeTruthy();
+		// The panel's code is loaded after the first paint, or when it is first opened.
+		expect(await screen.findByRole('button', { name: 'Zinc', pressed: true })).toBeTruthy();
 		await fireEvent.click(screen.getByRole('button', { name: 'Blue' }));
 		await vi.advanceTimersByTimeAsync(0);
 		expect(document.documentElement.getAttribute('data-theme')).toBe('blue');

@@ -6,12 +6,11 @@ import Button from './button.svelte';
 const label = createRawSnippet(() => ({ render: () => '<span>Save</span>' }));
 
 describe('Button', () => {
-	it('is a plain button by default and lets a caller class override a variant class', () => {
+	it('is a plain button by default with its variant and size classes, then the caller class', () => {
+		// The caller's utility class wins over the variant classes by the style sheet's layers.
 		render(Button, { variant: 'outline', size: 'sm', class: 'px-8', children: label });
 		const button = screen.getByRole('button', { name: 'Save' });
 		expect(button.getAttribute('type')).toBe('button');
-		expect(button.className).toContain('border');
-		expect(button.className).toContain('px-8');
-		expect(button.className).not.toContain('px-3');
+		expect(button.className.split(/\s+/)).toEqual(['btn', 'btn-outline', 'btn-size-sm', 'px-8']);
 	});
 });

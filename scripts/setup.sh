@@ -9,6 +9,7 @@ packages=(
   g++ cmake make pkg-config libgtest-dev libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
   libbrotli-dev libssl-dev libgl1-mesa-dri xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin
   fonts-noto-cjk imagemagick librsvg2-bin binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
+  clang-format clang-tidy-16
 )
 
 missing=()

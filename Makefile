@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test sanitize bench fuzz screenshots clean
+.PHONY: setup build run test sanitize bench fuzz screenshots format lint clean
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,12 @@ fuzz: setup
 
 screenshots: build
 	@BUILD=$(BUILD) scripts/screenshots.sh
+
+format: setup
+	@JOBS=$(JOBS) scripts/lint.sh format
+
+lint: setup
+	@BUILD=$(BUILD) JOBS=$(JOBS) scripts/lint.sh
 
 clean:
 	rm -rf out build

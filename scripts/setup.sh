@@ -10,6 +10,7 @@ packages=(
   libbrotli-dev libssl-dev libegl-dev libgl1-mesa-dri xvfb xauth dbus dbus-x11 x11-utils libglib2.0-bin
   libx11-dev libxdamage-dev fonts-noto-cjk imagemagick librsvg2-bin binutils-mingw-w64-x86-64 clang libclang-rt-14-dev
   libdbusmenu-glib-dev xfce4-panel xfconf lxqt-panel xdotool
+  clang-format clang-tidy-16
 )
 
 missing=()

@@ -45,7 +45,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (is_app_address(uri ? uri : "") || g_str_equal(uri, "about:blank")) return FALSE;
+    if (uri && (is_app_address(uri) || g_str_equal(uri, "about:blank"))) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { setInvokeForTests, type InvokeArgs, type InvokeOptions } from '../ipc';
+import { setInvokeForTests, type InvokeArgs, type InvokeOptions } from '$lib/ipc';
 import * as clipboard from './clipboard';
 import * as dialog from './dialog';
 import { readTextFile, writeTextFile } from './fs';

@@ -1,5 +1,5 @@
-import { copyPath, launchGroup, launchPath, openTerminalAt, revealPath } from '$lib/actions/open';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { copyPath, launchGroup, launchPath, openTerminalAt, revealPath } from '$lib/operations/open';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
 import type { LinkEditor } from './link_editor.svelte';
 
 /** Everything a list entry offers, by its buttons and by its right-click menu. */

@@ -1,9 +1,9 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { stubNotifications } from '../actions/testDoubles';
-import { settle, type FakeHost } from './fakeHost';
-import type { LinkItem, linkStore as LinkStore } from './links';
-import type { fileProblems as FileProblems } from './storedDocument';
+import { stubNotifications } from '$lib/testing/doubles';
+import { settle, type FakeHost } from '$lib/testing/fake_host';
+import type { LinkItem, linkStore as LinkStore } from './links.svelte';
+import type { fileProblems as FileProblems } from './stored_document.svelte';
 
 let linkStore: typeof LinkStore;
 let fileProblems: typeof FileProblems;
@@ -26,10 +26,10 @@ async function start(list?: LinkItem[]): Promise<void> {
 /** A fresh store module (and bridge) over a fake host whose links.json is `doc`. */
 async function startWith(doc?: Record<string, unknown>): Promise<void> {
 	vi.resetModules();
-	const { installFakeHost } = await import('./fakeHost');
+	const { installFakeHost } = await import('$lib/testing/fake_host');
 	host = installFakeHost(doc ? { 'links.json': doc } : {});
-	({ linkStore } = await import('./links'));
-	({ fileProblems } = await import('./storedDocument'));
+	({ linkStore } = await import('./links.svelte'));
+	({ fileProblems } = await import('./stored_document.svelte'));
 }
 
 const saved = () => host.files['links.json']?.links as LinkItem[] | undefined;

@@ -1,8 +1,8 @@
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { stubNotifications } from '../actions/testDoubles';
-import { settle, type FakeHost } from './fakeHost';
-import type { isTableView as IsTableView, settingsStore as SettingsStore } from './settings';
+import { stubNotifications } from '$lib/testing/doubles';
+import { settle, type FakeHost } from '$lib/testing/fake_host';
+import type { isTableView as IsTableView, settingsStore as SettingsStore } from './settings.svelte';
 
 let settingsStore: typeof SettingsStore;
 let isTableView: typeof IsTableView;
@@ -12,9 +12,9 @@ let consoleError: ReturnType<typeof vi.spyOn>;
 /** A fresh settings module (and bridge) over a fake host whose settings.json is `doc`. */
 async function start(doc?: Record<string, unknown>): Promise<void> {
 	vi.resetModules();
-	const { installFakeHost } = await import('./fakeHost');
+	const { installFakeHost } = await import('$lib/testing/fake_host');
 	host = installFakeHost(doc ? { 'settings.json': doc } : {});
-	({ settingsStore, isTableView } = await import('./settings'));
+	({ settingsStore, isTableView } = await import('./settings.svelte'));
 }
 
 const theme = () => document.documentElement.getAttribute('data-theme');
@@ -131,7 +131,7 @@ describe('a stored record that cannot be taken', () => {
 		await start(doc);
 		if (reason.startsWith('cannot')) host.failing.set('plugin:store|load', reason);
 		await settingsStore.load();
-		const { fileProblems } = await import('./storedDocument');
+		const { fileProblems } = await import('./stored_document.svelte');
 		expect(get(fileProblems)).toEqual([expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })]);
 
 		await settingsStore.setTheme('slate');

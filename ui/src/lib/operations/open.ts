@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { writeText } from '$lib/api/clipboard';
 import { invoke } from '$lib/api/core';
 import { openUrl } from '$lib/api/opener';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
 import { notify } from './notify';
 
 /** Pause after each member of a group has been opened. */

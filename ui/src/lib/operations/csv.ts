@@ -1,7 +1,7 @@
 import { get } from 'svelte/store';
 import * as dialog from '$lib/api/dialog';
 import { readTextFile, writeTextFile } from '$lib/api/fs';
-import { linkStore, type LinkData, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkData, type LinkItem } from '$lib/stores/links.svelte';
 
 export const CSV_HEADER = 'ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト';
 export const CSV_DEFAULT_FILE = 'links_backup.csv';

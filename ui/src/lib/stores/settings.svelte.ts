@@ -1,7 +1,7 @@
 import { get, writable } from 'svelte/store';
 import { load as loadStore, type Store } from '../api/store';
 import { applyTheme } from '../themes';
-import { errorText, StoredDocument } from './storedDocument';
+import { errorText, StoredDocument } from './stored_document.svelte';
 
 export type ViewMode = 'table' | 'grid';
 

@@ -1,5 +1,5 @@
 import { writable } from 'svelte/store';
-import { notify } from '../actions/notify';
+import { notify } from '../operations/notify';
 
 /** A stored document that could not be read, as the page shows it. */
 export interface FileProblem {

@@ -1,7 +1,7 @@
 import { get, writable } from 'svelte/store';
 import { invoke } from '../api/core';
 import { load as loadStore } from '../api/store';
-import { errorText, StoredDocument } from './storedDocument';
+import { errorText, StoredDocument } from './stored_document.svelte';
 
 export interface LinkItem {
 	id: string;

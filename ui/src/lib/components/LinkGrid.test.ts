@@ -1,8 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { linkItem } from '$lib/testing/link_item';
-import LinkGrid from './LinkGrid.svelte';
 import { recordingActions } from '$lib/testing/recording_actions';
+import LinkGrid from './LinkGrid.svelte';
 
 const links = [
 	linkItem({ id: 'a', name: 'A', path: 'C:\\a', category: '' }),

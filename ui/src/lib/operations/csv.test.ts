@@ -2,8 +2,8 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
 import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
-import { CSV_HEADER, exportToCSV, fromCsv, importFromCSV, parseCsvLine, toCsv, withUniqueIds } from './csv';
 import { failWith, installBridge, type Answer, type TestBridge } from '$lib/testing/doubles';
+import { CSV_HEADER, exportToCSV, fromCsv, importFromCSV, parseCsvLine, toCsv, withUniqueIds } from './csv';
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const ID_A = '3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b';

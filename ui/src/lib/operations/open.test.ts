@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
 import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
-import { copyPath, GROUP_STEP_MS, launchGroup, launchPath, openTerminalAt, revealPath } from './open';
 import { failWith, installBridge, stubNotifications, type Answer, type Notifications } from '$lib/testing/doubles';
+import { copyPath, GROUP_STEP_MS, launchGroup, launchPath, openTerminalAt, revealPath } from './open';
 
 let consoleError: ReturnType<typeof vi.spyOn>;
 let notifications: Notifications;

@@ -59,6 +59,19 @@ describe('single actions', () => {
 		expect(notifications.shown).toEqual([]);
 	});
 
+	it.each([
+		['openTerminalAt', openTerminalAt, 'open_terminal', 'Failed to open terminal:', 'コマンドプロンプトを開けませんでした: '],
+		['revealPath', revealPath, 'reveal_link', 'Failed to reveal in explorer:', 'フォルダを開けませんでした: ']
+	])('%s of a stored record without a path reports the host refusing it', async (_name, action, command, line, body) => {
+		const refusal = `command ${command} missing required key path`;
+		const bridge = installBridge({ [command]: failWith(refusal) });
+		const record = { id: 'a', name: 'A' } as LinkItem;
+		await expect(action(record.path)).resolves.toBeUndefined();
+		expect(bridge.calls).toEqual([[command, { path: undefined }, undefined]]);
+		expect(consoleError).toHaveBeenCalledWith(line, refusal);
+		expect(titles()).toEqual([['エラー', body + refusal]]);
+	});
+
 	it('copyPath writes the clipboard and shows "コピー成功"', async () => {
 		const bridge = installBridge();
 		await copyPath('C:\\a b');

@@ -1,6 +1,6 @@
 import { get, writable } from 'svelte/store';
-import { invoke } from '../api/core';
-import { load as loadStore } from '../api/store';
+import * as host from '$lib/api/host';
+import { load as loadStore } from '$lib/api/store';
 import { errorText, StoredDocument } from './stored_document.svelte';
 
 export interface LinkItem {
@@ -62,7 +62,7 @@ const storedLinks = new StoredDocument('リンクのリスト', LINKS_FILE, read
 
 /** Asks the host to rebuild the tray menu from the saved list, without waiting for it. */
 export function refreshTrayMenu(): void {
-	invoke('refresh_tray_menu').catch((error) => console.error('Failed to refresh tray menu:', error));
+	host.refreshTrayMenu().catch((error) => console.error('Failed to refresh tray menu:', error));
 }
 
 async function persistLinks(list: LinkData): Promise<void> {

@@ -1,4 +1,3 @@
-import { get } from 'svelte/store';
 import { writeText } from '$lib/api/clipboard';
 import * as host from '$lib/api/host';
 import { openUrl } from '$lib/api/opener';
@@ -48,7 +47,7 @@ export async function launchPath(path: string): Promise<void> {
 export async function launchGroup(group: LinkItem): Promise<void> {
 	if (!Array.isArray(group.linkIds)) return;
 	const memberIds = new Set(group.linkIds);
-	const members = get(linkStore).filter((link) => !link.isGroup && memberIds.has(link.id));
+	const members = linkStore.current.filter((link) => !link.isGroup && memberIds.has(link.id));
 	for (const member of members) {
 		await launchPath(member.path);
 		await pause(GROUP_STEP_MS);

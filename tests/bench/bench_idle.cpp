@@ -1,9 +1,9 @@
 // Memory of the program while it idles hidden in the tray, beside its memory 30 seconds after start.
 //
 // The program starts over an empty data folder and is left alone for 30 seconds; its memory is read
-// (PSS and private memory, USS, of all its processes). Then its window is closed, which hides it to the
-// tray, and after the idle time (by default 60 seconds; the first argument gives another, 600 for ten
-// minutes) its memory is read again.
+// (PSS, private memory (USS) and the private dirty part of it, of all its processes). Then its window
+// is closed, which hides it to the tray, and after the idle time (by default 60 seconds; the first
+// argument gives another, 600 for ten minutes) its memory is read again.
 //
 // Run as: dbus-run-session -- xvfb-run -a bench_idle [idle seconds]
 
@@ -55,9 +55,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", hidden_for.c_str());
     row("PSS, all processes (MiB)", mib(shown.pss_kib), mib(hidden.pss_kib), "<= 1.00x");
     row("USS, all processes (MiB)", mib(shown.uss_kib), mib(hidden.uss_kib), "<= 1.00x");
+    row("private dirty, all processes (MiB)", mib(shown.dirty_kib), mib(hidden.dirty_kib), "<= 1.00x");
     const auto web_before = shown.find("WebKitWebProces"), web_after = hidden.find("WebKitWebProces");
     row("PSS, web process (MiB)", mib(web_before.pss_kib), mib(web_after.pss_kib), "");
     row("USS, web process (MiB)", mib(web_before.uss_kib), mib(web_after.uss_kib), "");
+    row("private dirty, web process (MiB)", mib(web_before.dirty_kib), mib(web_after.dirty_kib), "");
     row("USS, main process (MiB)", mib(shown.processes.at(0).uss_kib), mib(hidden.processes.at(0).uss_kib), "");
     return 0;
 }

@@ -7,8 +7,8 @@
 // sides, after one unmeasured start of each; the shader cache is a folder of the benchmark's own, and
 // one start of each side has an empty one (a cold cache).
 // For the program the page's own load start and first contentful paint are given too, on the same clock.
-// Memory: proportional set size (PSS) and private memory (USS) of the process and its descendants (the
-// web view's helper processes), read once the screen has settled.
+// Memory: proportional set size (PSS), private memory (USS) and its private dirty part, of the process
+// and its descendants (the web view's helper processes), read once the screen has settled.
 //
 // Run as: dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" bench_startup [runs]
 
@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
     }
     row("PSS, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.pss_kib); }, "/empty <= 0.90x");
     row("USS, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.uss_kib); });
+    row("private dirty, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.dirty_kib); });
     const std::pair<const char*, const char*> roles[] = {
         {"web process", "WebKitWebProces"}, {"network process", "WebKitNetworkPr"}};
     for (const auto& [label, prefix] : roles) {

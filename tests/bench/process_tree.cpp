@@ -47,6 +47,7 @@ std::optional<ProcessMemory> memory_of(pid_t pid) {
             found = true;
         } else if (key == "Private_Clean" || key == "Private_Dirty") {
             memory.uss_kib += kib;
+            if (key == "Private_Dirty") memory.dirty_kib = kib;
         }
     }
     if (!found) return std::nullopt;
@@ -85,6 +86,7 @@ TreeMemory tree_memory(pid_t root) {
         if (auto process = memory_of(pid)) {
             memory.pss_kib += process->pss_kib;
             memory.uss_kib += process->uss_kib;
+            memory.dirty_kib += process->dirty_kib;
             memory.processes.push_back(std::move(*process));
         }
     }

@@ -16,12 +16,16 @@ struct ProcessMemory {
     std::string name;      // the command name of /proc/PID/comm
     std::size_t pss_kib = 0;  // proportional set size, from /proc/PID/smaps_rollup
     std::size_t uss_kib = 0;  // private memory: private clean and private dirty pages
+    // Private dirty pages alone: what the process itself wrote. Unlike USS it does not move when
+    // another process on the machine maps the same libraries (their clean pages turn shared then).
+    std::size_t dirty_kib = 0;
 };
 
 struct TreeMemory {
     std::vector<ProcessMemory> processes;  // the root first
     std::size_t pss_kib = 0;
     std::size_t uss_kib = 0;
+    std::size_t dirty_kib = 0;
 
     // The first process whose command name begins with `prefix`; zeros when there is none.
     ProcessMemory find(const std::string& prefix) const;

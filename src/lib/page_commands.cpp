@@ -4,7 +4,7 @@
 
 #include "fw/bounded_input.hpp"
 #include "fw/ipc_args.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/debug_log.hpp"
 #include "lib/terminal_folder.hpp"
 #include "lib/tray.hpp"

@@ -9,7 +9,7 @@
 
 #include "config/page_assets.hpp"
 #include "fw/context.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/run.hpp"
 #include "temp_folder.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fw/ipc.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/page_commands.hpp"
 #include "temp_folder.hpp"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::testing {
 

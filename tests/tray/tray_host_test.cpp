@@ -15,7 +15,7 @@
 
 #include "config/app_configuration.hpp"
 #include "config/page_assets.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/close_handling.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/run.hpp"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::platform {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::platform {
 

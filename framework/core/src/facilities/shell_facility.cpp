@@ -5,7 +5,7 @@
 
 #include "command_args.hpp"
 #include "fw/bounded_input.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 namespace {

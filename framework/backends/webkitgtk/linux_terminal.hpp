@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::platform {
 

@@ -1,7 +1,7 @@
 #include "fw/facilities/clipboard.hpp"
 
 #include "command_args.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 

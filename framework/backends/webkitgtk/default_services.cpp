@@ -1,4 +1,4 @@
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 #include "linux_services.hpp"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facility.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 

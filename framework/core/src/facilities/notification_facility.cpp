@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "command_args.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 namespace {

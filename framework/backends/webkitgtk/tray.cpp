@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "../platform/status_notifier_item.hpp"
+#include "status_notifier_item.hpp"
 #include "fw/config.hpp"
 
 namespace fw {

@@ -7,8 +7,8 @@
 
 namespace tovrandel::config {
 
-// Identity, window `main`, page source, security, packaging and the empty
-// facility settings. Throws std::runtime_error if a built-in text fails to parse.
+// Identity, window `main`, page source, security, the page's names for the framework, packaging
+// and the empty facility settings. Throws std::runtime_error if a built-in text fails to parse.
 fw::AppConfig app_configuration();
 
 // Name, version and the constant package texts. Throws like app_configuration().

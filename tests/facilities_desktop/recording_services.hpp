@@ -22,13 +22,4 @@ private:
     }
 };
 
-// Installs a fresh service of type S for one test and gives access to it.
-template <class S, class Base>
-S& install(void (*set)(std::unique_ptr<Base>)) {
-    auto service = std::make_unique<S>();
-    S& ref = *service;
-    set(std::move(service));
-    return ref;
-}
-
 }  // namespace fw::testing

@@ -19,10 +19,6 @@
 
 namespace fw::detail {
 
-// The scheme the application's own pages are served from; its origin is the only local one.
-inline constexpr const char* kAppScheme = "tovrandel";
-inline constexpr const char* kAppOrigin = "tovrandel://localhost";
-
 struct WindowCore {
     std::string label;
     GtkWindow* window = nullptr;        // null once destroyed
@@ -53,6 +49,7 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
     std::vector<std::unique_ptr<Facility>> facilities;
     CommandHandler handler;
     RunEventHandler on_event;
+    platform::Services services;
 
     WebKitWebContext* web_context = nullptr;
     std::vector<std::shared_ptr<WindowCore>> windows;  // main thread only
@@ -77,8 +74,8 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
 // Creates a window with its web view from a window definition (main thread).
 Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConfig& config);
 
-// Whether an address lies in the application's own origin.
-bool is_app_address(std::string_view address);
+// Whether an address lies in the application's own origin (the only local one).
+bool is_app_address(const AppCore& app, std::string_view address);
 
 // The page origin: registers the scheme that serves the assets.
 void register_app_scheme(AppCore& app);
@@ -88,6 +85,6 @@ void attach_command_channel(AppCore& app, const std::shared_ptr<WindowCore>& win
                             WebKitUserContentManager* content);
 
 // The address a window's page is loaded from.
-std::string page_address(const PageAddress& address);
+std::string page_address(const AppCore& app, const PageAddress& address);
 
 }  // namespace fw::detail

@@ -14,10 +14,10 @@ namespace {
 
 constexpr const char* kHandlerName = "ipc";
 
-// Gives the page `window.__TOVRANDEL_IPC__.invoke(command, args, {headers})`. Arguments are a JSON
+// Gives the page `window.__FW_IPC__.invoke(command, args, {headers})`. Arguments are a JSON
 // object or raw bytes; answers are `{"value": ...}` or `{"bytes": base64}`; errors reject with their text.
 constexpr const char* kBridgeScript = R"js((() => {
-  if (window.__TOVRANDEL_IPC__) return;
+  if (window.__FW_IPC__) return;
   const channel = window.webkit.messageHandlers.ipc;
   const toBase64 = (bytes) => {
     let text = '';
@@ -39,7 +39,7 @@ constexpr const char* kBridgeScript = R"js((() => {
     const answer = JSON.parse(reply);
     return 'bytes' in answer ? fromBase64(answer.bytes) : answer.value;
   }
-  Object.defineProperty(window, '__TOVRANDEL_IPC__', {
+  Object.defineProperty(window, '__FW_IPC__', {
     value: Object.freeze({ invoke, origin: window.location.origin }),
   });
 })();)js";
@@ -107,10 +107,10 @@ Responder page_responder(AppHandle app, WebKitScriptMessageReply* reply, JSCCont
     });
 }
 
-acl::Origin origin_of(WebKitWebView* view) {
+acl::Origin origin_of(const AppCore& app, WebKitWebView* view) {
     const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     std::string_view address = uri ? uri : "";
-    return acl::Origin{is_app_address(address), std::string(address)};
+    return acl::Origin{is_app_address(app, address), std::string(address)};
 }
 
 std::string_view facility_name(std::string_view command) {
@@ -172,14 +172,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         responder.reject(message.error());
         return TRUE;
     }
-    dispatch(*app, *window, std::move(*message), origin_of(window->web_view), std::move(responder));
+    dispatch(*app, *window, std::move(*message), origin_of(*app, window->web_view), std::move(responder));
     return TRUE;
 }
 
 }  // namespace
 
-void attach_command_channel(AppCore&, const std::shared_ptr<WindowCore>& window, WebKitUserContentManager* content) {
-    WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+void attach_command_channel(AppCore& app, const std::shared_ptr<WindowCore>& window,
+                            WebKitUserContentManager* content) {
+    const std::string script = app.context.config.page_names.in_script(kBridgeScript);
+    WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);

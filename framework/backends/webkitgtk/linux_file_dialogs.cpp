@@ -90,15 +90,16 @@ void show_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDial
 
 class NativeFileDialogs final : public FileDialogs {
 public:
-    void open(GtkWindow* parent, const FileDialogOptions& options,
+    void open(NativeWindow parent, const FileDialogOptions& options,
               std::function<void(std::optional<std::vector<std::string>>)> done) override {
-        show_chooser(parent, options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-                     options, std::move(done));
+        show_chooser(static_cast<GtkWindow*>(parent),
+                     options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, options,
+                     std::move(done));
     }
 
-    void save(GtkWindow* parent, const FileDialogOptions& options,
+    void save(NativeWindow parent, const FileDialogOptions& options,
               std::function<void(std::optional<std::string>)> done) override {
-        show_chooser(parent, GTK_FILE_CHOOSER_ACTION_SAVE, options,
+        show_chooser(static_cast<GtkWindow*>(parent), GTK_FILE_CHOOSER_ACTION_SAVE, options,
                      [done = std::move(done)](std::optional<std::vector<std::string>> paths) {
                          if (paths && !paths->empty()) {
                              done(paths->front());

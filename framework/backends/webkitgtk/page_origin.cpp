@@ -32,19 +32,20 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-bool is_app_address(std::string_view address) {
-    std::string_view origin = kAppOrigin;
+bool is_app_address(const AppCore& app, std::string_view address) {
+    const std::string origin = app.context.config.page_names.origin();
     return address.starts_with(origin) && (address.size() == origin.size() || address[origin.size()] == '/');
 }
 
 void register_app_scheme(AppCore& app) {
+    const char* scheme = app.context.config.page_names.scheme.c_str();
     app.web_context = webkit_web_context_new();
     // One window needs one web process, and nothing is cached that the embedded assets already hold.
     webkit_web_context_set_cache_model(app.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(app.web_context, kAppScheme, serve_request, &app, nullptr);
+    webkit_web_context_register_uri_scheme(app.web_context, scheme, serve_request, &app, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(app.web_context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
 }
 
 }  // namespace fw::detail

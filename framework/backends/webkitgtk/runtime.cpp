@@ -93,6 +93,8 @@ Result<std::filesystem::path> AppHandle::app_data_dir() const {
     return base / core_->context.config.identifier;
 }
 
+const platform::Services& AppHandle::services() const { return core_->services; }
+
 Facility* AppHandle::facility(std::string_view name) const { return core_->find_facility(name); }
 
 void* AppHandle::extension_slot(std::type_index type, std::shared_ptr<void> (*make)()) const {
@@ -124,6 +126,15 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
     return *this;
 }
 
+Builder& Builder::services(platform::Services services) {
+    if (services.opener) services_.opener = std::move(services.opener);
+    if (services.terminal) services_.terminal = std::move(services.terminal);
+    if (services.notifier) services_.notifier = std::move(services.notifier);
+    if (services.file_dialogs) services_.file_dialogs = std::move(services.file_dialogs);
+    if (services.clipboard) services_.clipboard = std::move(services.clipboard);
+    return *this;
+}
+
 std::vector<std::string> Builder::facility_names() const {
     std::vector<std::string> names;
     for (const auto& facility : facilities_) names.emplace_back(facility->name());
@@ -142,6 +153,8 @@ Result<App> Builder::build(Context context) && {
     // The framework's own facilities answer the core commands.
     for (auto& facility : facilities::make_core()) core->facilities.push_back(std::move(facility));
     core->handler = std::move(handler_);
+    core->services = std::move(services_);
+    platform::complete_with_backend_services(core->services);
     return App(std::move(core));
 }
 

@@ -36,7 +36,7 @@ void apply_size_limits(GtkWindow* window, const WindowConfig& config) {
 }
 
 // The web view never leaves the application's own origin and opens no windows of its own.
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
@@ -44,7 +44,8 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (is_app_address(uri ? uri : "") || g_str_equal(uri, "about:blank")) return FALSE;
+    auto app = static_cast<WindowCore*>(data)->app.lock();
+    if ((app && is_app_address(*app, uri ? uri : "")) || g_str_equal(uri, "about:blank")) return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -130,13 +131,14 @@ void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* sel
 
 }  // namespace
 
-std::string page_address(const PageAddress& address) {
+std::string page_address(const AppCore& app, const PageAddress& address) {
     if (const auto* page = std::get_if<AppPage>(&address)) {
         std::string_view path = page->path;
         while (path.starts_with('/')) path.remove_prefix(1);
         // The entry document is the origin's root, where the page's router expects to start.
-        if (path.empty() || path == "index.html") return std::string(kAppOrigin) + "/";
-        return std::string(kAppOrigin) + "/" + std::string(path);
+        const std::string origin = app.context.config.page_names.origin();
+        if (path.empty() || path == "index.html") return origin + "/";
+        return origin + "/" + std::string(path);
     }
     if (const auto* url = std::get_if<Url>(&address)) return url->to_string();
     return std::get<OtherSchemeAddress>(address).address;
@@ -170,7 +172,7 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     attach_command_channel(app, core, content);
     for (const auto& facility : app.facilities) {
-        std::string script = facility->page_script();
+        std::string script = app.context.config.page_names.in_script(facility->page_script());
         if (script.empty()) continue;
         WebKitUserScript* user_script =
             webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -186,7 +188,7 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));
     webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
     if (config.user_agent) webkit_settings_set_user_agent(settings, config.user_agent->c_str());
-    g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), core.get());
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     if (config.drag_drop_enabled) g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data), core.get());
 
@@ -199,7 +201,7 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     core->web_view = view;
     app.windows.push_back(core);
 
-    webkit_web_view_load_uri(view, page_address(config.url).c_str());
+    webkit_web_view_load_uri(view, page_address(app, config.url).c_str());
     gtk_widget_show(GTK_WIDGET(view));
     if (config.maximized) gtk_window_maximize(window);
     if (config.fullscreen) gtk_window_fullscreen(window);
@@ -221,8 +223,8 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
 Window::Window(std::shared_ptr<detail::WindowCore> core) : core_(std::move(core)) {}
 
 const std::string& Window::label() const { return core_->label; }
-GtkWindow* Window::gtk_window() const { return core_->window; }
-WebKitWebView* Window::web_view() const { return core_->web_view; }
+platform::NativeWindow Window::native_window() const { return core_->window; }
+void* Window::native_web_view() const { return core_->web_view; }
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "fw/result.hpp"
-
-typedef struct _GtkWindow GtkWindow;
-typedef struct _WebKitWebView WebKitWebView;
+#include "fw/services.hpp"
 
 namespace fw {
 
@@ -66,8 +64,10 @@ public:
     // Runs script in the page; `done` gets the JSON text of the value or an error.
     void evaluate_script(std::string script, std::function<void(Result<std::string>)> done) const;
 
-    GtkWindow* gtk_window() const;
-    WebKitWebView* web_view() const;
+    // The toolkit's own window and web view, for the backend's services and its own header
+    // (fw/webkitgtk.hpp); null once the window is gone.
+    platform::NativeWindow native_window() const;
+    void* native_web_view() const;
 
 private:
     std::shared_ptr<detail::WindowCore> core_;
@@ -131,6 +131,9 @@ public:
     // The per-user data folder of this application, or an error when it cannot be resolved.
     Result<std::filesystem::path> app_data_dir() const;
 
+    // The operating-system services of this application.
+    const platform::Services& services() const;
+
     Facility* facility(std::string_view name) const;
     template <class T>
     T* facility_as(std::string_view name) const {
@@ -168,6 +171,9 @@ public:
     // which leaves the list; the new one goes to the end.
     Builder& facility(std::unique_ptr<Facility> facility);
     Builder& invoke_handler(CommandHandler handler);
+    // The services the application brings (recording doubles in tests); the backend supplies
+    // every one left empty.
+    Builder& services(platform::Services services);
 
     std::vector<std::string> facility_names() const;
 
@@ -178,6 +184,7 @@ private:
     SetupHook setup_;
     std::vector<std::unique_ptr<Facility>> facilities_;
     CommandHandler handler_;
+    platform::Services services_;
 };
 
 // What a start of the program is within the user's session.

@@ -203,6 +203,18 @@ struct BundleConfig {
     std::vector<std::string> icons;
 };
 
+// The names the application's pages know the framework by. The framework's own page scripts are
+// written with the default globals' names, which `in_script` replaces with these.
+struct PageNames {
+    std::string scheme = "app";                   // the pages' own origin is SCHEME://localhost
+    std::string command_global = "__FW_IPC__";    // window.NAME.invoke(command, args, {headers})
+    std::string events_global = "__FW_EVENTS__";  // where the event facility delivers to handlers
+
+    std::string origin() const { return scheme + "://localhost"; }
+    std::string in_script(std::string script) const;
+    bool operator==(const PageNames&) const = default;
+};
+
 struct AppConfig {
     std::string product_name;
     std::string version;
@@ -211,6 +223,7 @@ struct AppConfig {
     BuildConfig build;
     SecurityConfig security;
     BundleConfig bundle;
+    PageNames page_names;
     nlohmann::json plugins = nlohmann::json::object();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
-// The operating-system services behind the facilities and the host. Each has a Linux
-// implementation installed by default; tests swap in recording doubles before the
-// application starts.
+// The operating-system services behind the facilities and the host. The application owns them:
+// the builder is given any it brings (tests bring recording doubles) and the backend supplies the
+// rest.
 
 #include <filesystem>
 #include <functional>
@@ -12,9 +12,10 @@
 
 #include "fw/result.hpp"
 
-typedef struct _GtkWindow GtkWindow;
-
 namespace fw::platform {
+
+// A window of the toolkit's own, as the backend's services take it (a dialog's parent), or null.
+using NativeWindow = void*;
 
 // Opening with the default handler and revealing in the file manager.
 class Opener {
@@ -56,9 +57,9 @@ struct FileDialogOptions {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual void open(GtkWindow* parent, const FileDialogOptions& options,
+    virtual void open(NativeWindow parent, const FileDialogOptions& options,
                       std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
-    virtual void save(GtkWindow* parent, const FileDialogOptions& options,
+    virtual void save(NativeWindow parent, const FileDialogOptions& options,
                       std::function<void(std::optional<std::string>)> done) = 0;
 };
 
@@ -69,17 +70,17 @@ public:
     virtual Result<std::string> read_text() = 0;
 };
 
-// The installed services; each accessor makes the Linux implementation on first use.
-Opener& opener();
-Terminal& terminal();
-Notifier& notifier();
-FileDialogs& file_dialogs();
-Clipboard& clipboard();
+// The services of one application; shared, so that work still running on another thread keeps
+// its service alive.
+struct Services {
+    std::shared_ptr<Opener> opener;
+    std::shared_ptr<Terminal> terminal;
+    std::shared_ptr<Notifier> notifier;
+    std::shared_ptr<FileDialogs> file_dialogs;
+    std::shared_ptr<Clipboard> clipboard;
+};
 
-void set_opener(std::unique_ptr<Opener> opener);
-void set_terminal(std::unique_ptr<Terminal> terminal);
-void set_notifier(std::unique_ptr<Notifier> notifier);
-void set_file_dialogs(std::unique_ptr<FileDialogs> dialogs);
-void set_clipboard(std::unique_ptr<Clipboard> clipboard);
+// Fills every service not given with the backend's own.
+void complete_with_backend_services(Services& services);
 
 }  // namespace fw::platform

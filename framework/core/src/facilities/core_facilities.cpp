@@ -82,7 +82,7 @@ Result<nlohmann::json> close_resource(const Invocation& call) {
 constexpr std::string_view event_script = R"js((() => {
   const handlers = new Map();
   let last = 0;
-  Object.defineProperty(window, '__TOVRANDEL_EVENTS__', {
+  Object.defineProperty(window, '__FW_EVENTS__', {
     value: Object.freeze({
       register(handler) {
         last += 1;
@@ -151,7 +151,8 @@ void EventFacility::emit(const AppHandle& app, std::string_view event, const nlo
         const auto window = app.get_window(listener.window_label);
         if (!window) continue;
         const nlohmann::json message = {{"event", listener.event}, {"id", id}, {"payload", payload}};
-        window->evaluate_script("window.__TOVRANDEL_EVENTS__?.deliver(" + std::to_string(listener.handler) + ", " +
+        window->evaluate_script("window." + app.config().page_names.events_global + "?.deliver(" +
+                                    std::to_string(listener.handler) + ", " +
                                     message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")",
                                 [](Result<std::string>) {});
     }

@@ -73,8 +73,8 @@ Result<platform::FileDialogOptions> read_dialog_options(const nlohmann::json& ar
     return result;
 }
 
-void DialogFacility::run(std::string_view command, const nlohmann::json& args, GtkWindow* parent,
-                         std::function<void(Result<nlohmann::json>)> done) const {
+void DialogFacility::run(platform::FileDialogs& dialogs, std::string_view command, const nlohmann::json& args,
+                         platform::NativeWindow parent, std::function<void(Result<nlohmann::json>)> done) const {
     if (command != "open" && command != "save") {
         done(err(unsupported_text(name(), command)));
         return;
@@ -87,26 +87,26 @@ void DialogFacility::run(std::string_view command, const nlohmann::json& args, G
     if (command == "save") {
         options->multiple = false;
         options->directory = false;
-        platform::file_dialogs().save(parent, *options, [done](std::optional<std::string> path) {
+        dialogs.save(parent, *options, [done](std::optional<std::string> path) {
             done(path ? nlohmann::json(*path) : nlohmann::json(nullptr));
         });
         return;
     }
-    platform::file_dialogs().open(parent, *options,
-                                  [done, multiple = options->multiple](std::optional<std::vector<std::string>> paths) {
-                                      if (!paths || paths->empty()) {
-                                          done(nlohmann::json(nullptr));
-                                      } else if (multiple) {
-                                          done(nlohmann::json(*paths));
-                                      } else {
-                                          done(nlohmann::json(paths->front()));
-                                      }
-                                  });
+    dialogs.open(parent, *options, [done, multiple = options->multiple](std::optional<std::vector<std::string>> paths) {
+        if (!paths || paths->empty()) {
+            done(nlohmann::json(nullptr));
+        } else if (multiple) {
+            done(nlohmann::json(*paths));
+        } else {
+            done(nlohmann::json(paths->front()));
+        }
+    });
 }
 
 void DialogFacility::invoke(Invocation& call) {
     const auto window = call.app().get_window(call.window_label());
-    run(call.facility_command(), arguments(call), window ? window->gtk_window() : nullptr,
+    run(*call.app().services().file_dialogs, call.facility_command(), arguments(call),
+        window ? window->native_window() : nullptr,
         [responder = call.responder()](Result<nlohmann::json> outcome) { answer(responder, std::move(outcome)); });
 }
 

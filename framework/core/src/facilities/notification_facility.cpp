@@ -12,7 +12,7 @@ namespace {
 // the page's copy starts from the state at injection and follows every answer.
 constexpr std::string_view notification_script = R"js((() => {
   let permission = __PERMISSION__;
-  const invoke = (command, args) => window.__TOVRANDEL_IPC__.invoke(command, args);
+  const invoke = (command, args) => window.__FW_IPC__.invoke(command, args);
   const follow = (state) => {
     if (state === 'granted' || state === 'denied' || state === 'default') permission = state;
     return permission;
@@ -72,7 +72,8 @@ std::string NotificationFacility::page_script() const {
     return script;
 }
 
-Result<nlohmann::json> NotificationFacility::run(std::string_view command, const nlohmann::json& args) {
+Result<nlohmann::json> NotificationFacility::run(platform::Notifier& notifier, std::string_view command,
+                                                 const nlohmann::json& args) {
     if (command == "is_permission_granted") return nlohmann::json(granted_.load());
     if (command == "request_permission") {
         granted_ = true;
@@ -82,7 +83,7 @@ Result<nlohmann::json> NotificationFacility::run(std::string_view command, const
     if (command == "notify") {
         auto notice = read_notice(args);
         if (!notice) return err(notice.error());
-        if (auto r = platform::notifier().notify(notice->title, notice->body); !r) return err(r.error());
+        if (auto r = notifier.notify(notice->title, notice->body); !r) return err(r.error());
         return nlohmann::json(nullptr);
     }
     return err(unsupported_text(name(), command));
@@ -104,7 +105,7 @@ Result<NotificationFacility::Notice> NotificationFacility::read_notice(const nlo
 
 void NotificationFacility::invoke(Invocation& call) {
     if (call.facility_command() != "notify") {
-        answer(call, run(call.facility_command(), arguments(call)));
+        answer(call, run(*call.app().services().notifier, call.facility_command(), arguments(call)));
         return;
     }
     auto notice = read_notice(arguments(call));
@@ -113,8 +114,9 @@ void NotificationFacility::invoke(Invocation& call) {
         return;
     }
     // The service waits for the bus; the main thread must not.
-    std::thread([&notifier = platform::notifier(), notice = std::move(notice).value(), responder = call.responder()] {
-        auto shown = notifier.notify(notice.title, notice.body);
+    std::thread([notifier = call.app().services().notifier, notice = std::move(notice).value(),
+                 responder = call.responder()] {
+        auto shown = notifier->notify(notice.title, notice.body);
         if (shown) {
             responder.resolve(nullptr);
         } else {

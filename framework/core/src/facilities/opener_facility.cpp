@@ -25,7 +25,7 @@ constexpr std::string_view link_click_script = R"js((() => {
     }
     if (!schemes.includes(url.protocol)) return;
     event.preventDefault();
-    window.__TOVRANDEL_IPC__.invoke('plugin:opener|open_url', { url: url.href })
+    window.__FW_IPC__.invoke('plugin:opener|open_url', { url: url.href })
       .catch((error) => console.error('Failed to open link:', error));
   });
 })();
@@ -42,25 +42,26 @@ Result<void> check_scope(const acl::CommandScope& scope, std::string_view member
     return {};
 }
 
-Result<nlohmann::json> open_url(const nlohmann::json& args, const acl::CommandScope& scope) {
+Result<nlohmann::json> open_url(platform::Opener& opener, const nlohmann::json& args, const acl::CommandScope& scope) {
     auto url = text_argument(args, "url");
     if (!url) return err(url.error());
     if (auto r = refuse_argument(args, "with", "addresses open with their default handler"); !r) return err(r.error());
     if (auto r = check_scope(scope, "url", *url); !r) return err(r.error());
-    if (auto r = platform::opener().open_url(*url); !r) return err(r.error());
+    if (auto r = opener.open_url(*url); !r) return err(r.error());
     return nlohmann::json(nullptr);
 }
 
-Result<nlohmann::json> open_path(const nlohmann::json& args, const acl::CommandScope& scope) {
+Result<nlohmann::json> open_path(platform::Opener& opener, const nlohmann::json& args, const acl::CommandScope& scope) {
     auto path = text_argument(args, "path");
     if (!path) return err(path.error());
     if (auto r = refuse_argument(args, "with", "paths open with their default handler"); !r) return err(r.error());
     if (auto r = check_scope(scope, "path", *path); !r) return err(r.error());
-    if (auto r = platform::opener().open_path(*path); !r) return err(r.error());
+    if (auto r = opener.open_path(*path); !r) return err(r.error());
     return nlohmann::json(nullptr);
 }
 
-Result<nlohmann::json> reveal_items(const nlohmann::json& args, const acl::CommandScope& scope) {
+Result<nlohmann::json> reveal_items(platform::Opener& opener, const nlohmann::json& args,
+                                    const acl::CommandScope& scope) {
     const auto paths = args.find("paths");
     if (paths == args.end() || !paths->is_array() || paths->empty()) {
         return err("invalid args `paths`: expected a list of one or more paths");
@@ -70,7 +71,7 @@ Result<nlohmann::json> reveal_items(const nlohmann::json& args, const acl::Comma
         if (auto r = check_scope(scope, "path", path.get_ref<const std::string&>()); !r) return err(r.error());
     }
     for (const auto& path : *paths) {
-        if (auto r = platform::opener().reveal_item(path.get<std::string>()); !r) return err(r.error());
+        if (auto r = opener.reveal_item(path.get<std::string>()); !r) return err(r.error());
     }
     return nlohmann::json(nullptr);
 }
@@ -81,16 +82,16 @@ std::string OpenerFacility::page_script() const {
     return options_.link_click_script ? std::string(link_click_script) : std::string();
 }
 
-Result<nlohmann::json> OpenerFacility::run(std::string_view command, const nlohmann::json& args,
-                                           const acl::CommandScope& scope) const {
-    if (command == "open_url") return open_url(args, scope);
-    if (command == "open_path") return open_path(args, scope);
-    if (command == "reveal_item_in_dir") return reveal_items(args, scope);
+Result<nlohmann::json> OpenerFacility::run(platform::Opener& opener, std::string_view command,
+                                           const nlohmann::json& args, const acl::CommandScope& scope) const {
+    if (command == "open_url") return open_url(opener, args, scope);
+    if (command == "open_path") return open_path(opener, args, scope);
+    if (command == "reveal_item_in_dir") return reveal_items(opener, args, scope);
     return err(command_not_found_text("plugin:opener|" + std::string(command)));
 }
 
 void OpenerFacility::invoke(Invocation& call) {
-    answer(call, run(call.facility_command(), arguments(call), call.scope()));
+    answer(call, run(*call.app().services().opener, call.facility_command(), arguments(call), call.scope()));
 }
 
 std::unique_ptr<Facility> make_opener(OpenerOptions options) { return std::make_unique<OpenerFacility>(options); }

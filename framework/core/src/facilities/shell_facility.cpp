@@ -22,7 +22,7 @@ constexpr std::string_view shell_link_script = R"js((() => {
       if (!link || link.target !== '_blank' || typeof link.href !== 'string') return;
       if (!prefixes.some((prefix) => link.href.startsWith(prefix))) return;
       event.preventDefault();
-      window.__TOVRANDEL_IPC__.invoke('plugin:shell|open', { path: link.href })
+      window.__FW_IPC__.invoke('plugin:shell|open', { path: link.href })
         .catch((error) => console.error('Failed to open link:', error));
     });
   };
@@ -44,7 +44,8 @@ bool is_shell_openable(std::string_view address) {
 
 std::string ShellFacility::page_script() const { return std::string(shell_link_script); }
 
-Result<nlohmann::json> ShellFacility::run(std::string_view command, const nlohmann::json& args) const {
+Result<nlohmann::json> ShellFacility::run(platform::Opener& opener, std::string_view command,
+                                          const nlohmann::json& args) const {
     if (command != "open") return err(unsupported_text("shell", command));
     auto path = text_argument(args, "path");
     if (!path) return err(path.error());
@@ -53,11 +54,13 @@ Result<nlohmann::json> ShellFacility::run(std::string_view command, const nlohma
     if (!is_shell_openable(*path)) {
         return err("Scope not allowed: only http, https, mailto and tel addresses can be opened, not \"" + *path + "\"");
     }
-    if (auto r = platform::opener().open_url(*path); !r) return err(r.error());
+    if (auto r = opener.open_url(*path); !r) return err(r.error());
     return nlohmann::json(nullptr);
 }
 
-void ShellFacility::invoke(Invocation& call) { answer(call, run(call.facility_command(), arguments(call))); }
+void ShellFacility::invoke(Invocation& call) {
+    answer(call, run(*call.app().services().opener, call.facility_command(), arguments(call)));
+}
 
 std::unique_ptr<Facility> make_shell() { return std::make_unique<ShellFacility>(); }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facility.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 
@@ -16,7 +17,8 @@ public:
     void invoke(Invocation& call) override;
 
     // "write_text" {text} gives null, "read_text" the text; main thread only.
-    Result<nlohmann::json> run(std::string_view command, const nlohmann::json& args) const;
+    Result<nlohmann::json> run(platform::Clipboard& clipboard, std::string_view command,
+                               const nlohmann::json& args) const;
 };
 
 std::unique_ptr<Facility> make_clipboard();

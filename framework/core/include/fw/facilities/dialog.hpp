@@ -23,8 +23,8 @@ public:
 
     // Shows the dialog over `parent`; `done` gets the picked path (a list of them for
     // `multiple`), null on cancel, or an error. Main thread only.
-    void run(std::string_view command, const nlohmann::json& args, GtkWindow* parent,
-             std::function<void(Result<nlohmann::json>)> done) const;
+    void run(platform::FileDialogs& dialogs, std::string_view command, const nlohmann::json& args,
+             platform::NativeWindow parent, std::function<void(Result<nlohmann::json>)> done) const;
 };
 
 std::unique_ptr<Facility> make_dialog();

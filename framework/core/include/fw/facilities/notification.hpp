@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facility.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 
@@ -30,7 +31,7 @@ public:
     // "is_permission_granted", "request_permission", "permission_state", "check_permissions" and
     // "notify" {options: {title, body?}}, which shows it when permission is granted and waits for the
     // notification service (the channel's calls wait on a worker); the others are not supported.
-    Result<nlohmann::json> run(std::string_view command, const nlohmann::json& args);
+    Result<nlohmann::json> run(platform::Notifier& notifier, std::string_view command, const nlohmann::json& args);
 
     bool permission_granted() const { return granted_; }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facility.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 
@@ -26,7 +27,7 @@ public:
     void invoke(Invocation& call) override;
 
     // "open_url" {url}, "open_path" {path}, "reveal_item_in_dir" {paths}: null, or why not.
-    Result<nlohmann::json> run(std::string_view command, const nlohmann::json& args,
+    Result<nlohmann::json> run(platform::Opener& opener, std::string_view command, const nlohmann::json& args,
                                const acl::CommandScope& scope) const;
 
 private:

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/facility.hpp"
+#include "fw/services.hpp"
 
 namespace fw::facilities {
 
@@ -18,7 +19,7 @@ public:
     void invoke(Invocation& call) override;
 
     // "open" {path}: null, or why not.
-    Result<nlohmann::json> run(std::string_view command, const nlohmann::json& args) const;
+    Result<nlohmann::json> run(platform::Opener& opener, std::string_view command, const nlohmann::json& args) const;
 };
 
 // Whether `address` is an http, https, mailto or tel address without white space or control characters.

@@ -7,18 +7,12 @@
 #include <glib.h>
 
 #include "fw/assets.hpp"
+#include "fw/percent_decoding.hpp"
 
 namespace fw {
 namespace {
 
 constexpr std::string_view kEntryDocument = "index.html";
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string make_valid_utf8(std::string_view bytes) {
     const std::unique_ptr<gchar, decltype(&g_free)> valid(
@@ -29,21 +23,7 @@ std::string make_valid_utf8(std::string_view bytes) {
 }  // namespace
 
 std::string percent_decode_path(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                bytes.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        bytes.push_back(text[i]);
-    }
-    return make_valid_utf8(bytes);
+    return make_valid_utf8(*percent_decode(text, MalformedEscape::keep));
 }
 
 std::string_view asset_mime_type(std::string_view key) {

@@ -8,18 +8,12 @@
 
 #include "fs_file_io.hpp"
 #include "fw/bounded_input.hpp"
+#include "fw/percent_decoding.hpp"
 
 namespace fw::facilities {
 namespace fs = std::filesystem;
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Regular files only, within the size limit; a FIFO or a device is refused, never waited on.
 Result<Bytes> read_file(const fs::path& file) {
@@ -57,20 +51,9 @@ std::int64_t milliseconds(const struct timespec& time) {
 }  // namespace
 
 Result<std::string> decode_uri_component(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-        int low = high >= 0 ? hex_value(text[i + 2]) : -1;
-        if (low < 0) return err("malformed percent escape in " + std::string(text));
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return decoded;
+    auto decoded = percent_decode(text, MalformedEscape::refuse);
+    if (!decoded) return err("malformed percent escape in " + std::string(text));
+    return std::move(*decoded);
 }
 
 Result<fs::path> FsCommands::admitted_path(const std::string& path, const acl::CommandScope& scope) const {

@@ -21,19 +21,6 @@ int FileDescriptor::close() {
     return result == 0 ? 0 : errno;
 }
 
-int read_all(int fd, std::string& into) {
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return 0;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        into.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
 int write_all(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t written = ::write(fd, data.data(), data.size());

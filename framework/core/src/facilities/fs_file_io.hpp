@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads and writes over POSIX descriptors, with errors that name the file.
+// Whole-file writes over POSIX descriptors, with errors that name the file. Files are read with
+// fw::read_regular_file (fw/bounded_input.hpp).
 
 #include <cstdint>
 #include <filesystem>
@@ -31,7 +32,6 @@ private:
 };
 
 // 0, or the error number.
-int read_all(int fd, std::string& into);
 int write_all(int fd, std::string_view data);
 
 }  // namespace fw::facilities

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fw/bounded_input.hpp"
-#include "fw/ipc_args.hpp"
+#include "fw/command_args.hpp"
 #include "fw/services.hpp"
 #include "lib/debug_log.hpp"
 #include "lib/terminal_folder.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 template <class Body>
 fw::Result<void> with_path(const fw::Invocation& call, Body body) {
-    auto path = fw::ipc::string_arg(call, "path");
+    auto path = fw::string_arg(call, "path");
     if (!path) return fw::err(path.error());
     return body(path.value());
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fw/app.hpp"
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 #include "fw/services.hpp"
 
 namespace tovrandel {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 #include "fw/services.hpp"
 #include "lib/page_commands.hpp"
 #include "temp_folder.hpp"

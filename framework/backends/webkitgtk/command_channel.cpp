@@ -7,7 +7,7 @@
 #include "command_message.hpp"
 #include "fw/acl.hpp"
 #include "fw/bounded_input.hpp"
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 
 namespace fw::detail {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 #include "fw/result.hpp"
 
 namespace fw::detail {

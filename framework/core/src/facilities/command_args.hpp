@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 #include "fw/result.hpp"
 
 namespace fw::facilities {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fs_scope.hpp"
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 
 namespace fw::facilities {
 

@@ -1,6 +1,6 @@
-#include "fw/ipc_args.hpp"
+#include "fw/command_args.hpp"
 
-namespace fw::ipc {
+namespace fw {
 namespace {
 
 Error invalid_arg(std::string_view command, std::string_view key, std::string_view reason) {
@@ -66,4 +66,4 @@ Result<std::string> string_arg(const Invocation& call, std::string_view key) {
     return string_arg(call.payload(), call.command(), key);
 }
 
-}  // namespace fw::ipc
+}  // namespace fw

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 #include "fw/result.hpp"
 
-namespace fw::ipc {
+namespace fw {
 
 // The kind of a JSON value as a type error names it: integer `5`, floating point `1.5`,
 // boolean `true`, null, string "x", sequence, map.
@@ -20,4 +20,4 @@ std::string describe_json_kind(const nlohmann::json& value);
 Result<std::string> string_arg(const Payload& payload, std::string_view command, std::string_view key);
 Result<std::string> string_arg(const Invocation& call, std::string_view key);
 
-}  // namespace fw::ipc
+}  // namespace fw

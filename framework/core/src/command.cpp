@@ -1,4 +1,4 @@
-#include "fw/ipc.hpp"
+#include "fw/command.hpp"
 
 #include <mutex>
 

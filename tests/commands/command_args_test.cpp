@@ -51,6 +51,17 @@ TEST(StringArg, WrongTypesNameTheKindFound) {
     }
 }
 
+TEST(OptionalStringArg, AbsentOrNullIsNoneAndAnythingElseMustBeAText) {
+    const auto read = [](const json& args) { return fw::optional_string_arg(args, "plugin:dialog|open", "title"); };
+    EXPECT_EQ(read(json::object()).value(), std::nullopt);
+    EXPECT_EQ(read(json{{"title", nullptr}}).value(), std::nullopt);
+    EXPECT_EQ(read(json{{"title", "リンク"}}).value(), "リンク");
+    auto wrong = read(json{{"title", 5}});
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error(),
+              "invalid args `title` for command `plugin:dialog|open`: invalid type: integer `5`, expected a borrowed string");
+}
+
 TEST(DescribeJsonKind, QuotesStrings) { EXPECT_EQ(fw::describe_json_kind("x"), "string \"x\""); }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(OpenerFacility, RevealChecksEveryPathBeforeOpeningAny) {
 TEST(OpenerFacility, BadArgumentsAreClearErrors) {
     testing::RecordingOpener opener;
     OpenerFacility facility({});
+    // The host's commands and the facilities read text arguments alike.
+    EXPECT_EQ(facility.run(opener, "open_url", json::object(), url_scope()).error(),
+              "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing "
+              "required key url");
     const std::vector<std::pair<std::string, json>> cases = {
         {"open_url", json::object()},
         {"open_url", {{"url", 5}}},

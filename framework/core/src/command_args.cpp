@@ -49,9 +49,13 @@ Result<std::string> string_arg(const Payload& payload, std::string_view command,
             " but the IPC call used a bytes payload");
         return invalid_arg(command, key, reason);
     }
+    return string_arg(*object, command, key);
+}
+
+Result<std::string> string_arg(const nlohmann::json& args, std::string_view command, std::string_view key) {
     // A value that is not an object has no members either.
-    const auto member = object->find(key);
-    if (member == object->end()) {
+    const auto member = args.find(key);
+    if (member == args.end()) {
         std::string reason = "command ";
         reason.append(command).append(" missing required key ").append(key);
         return invalid_arg(command, key, reason);
@@ -60,6 +64,15 @@ Result<std::string> string_arg(const Payload& payload, std::string_view command,
         return invalid_arg(command, key, "invalid type: " + describe_json_kind(*member) + ", expected a borrowed string");
     }
     return member->get<std::string>();
+}
+
+Result<std::optional<std::string>> optional_string_arg(const nlohmann::json& args, std::string_view command,
+                                                       std::string_view key) {
+    const auto member = args.find(key);
+    if (member == args.end() || member->is_null()) return std::optional<std::string>();
+    auto text = string_arg(args, command, key);
+    if (!text) return err(text.error());
+    return std::optional<std::string>(std::move(text).value());
 }
 
 Result<std::string> string_arg(const Invocation& call, std::string_view key) {

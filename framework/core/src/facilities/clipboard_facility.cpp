@@ -8,7 +8,7 @@ namespace fw::facilities {
 Result<nlohmann::json> ClipboardFacility::run(platform::Clipboard& clipboard, std::string_view command,
                                               const nlohmann::json& args) const {
     if (command == "write_text") {
-        auto text = text_argument(args, "text");
+        auto text = string_arg(args, facility_command(name(), command), "text");
         if (!text) return err(text.error());
         if (auto r = clipboard.write_text(*text); !r) return err(r.error());
         return nlohmann::json(nullptr);

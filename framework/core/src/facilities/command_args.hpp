@@ -1,5 +1,6 @@
 #pragma once
-// Reading a call's named arguments and answering it with a command's outcome.
+// A call's arguments for the facilities (their texts are read with fw::string_arg) and answering
+// it with a command's outcome.
 
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fw/command.hpp"
+#include "fw/command_args.hpp"
 #include "fw/result.hpp"
 
 namespace fw::facilities {
@@ -18,12 +20,9 @@ inline const nlohmann::json& arguments(const Invocation& call) {
     return args && args->is_object() ? *args : empty;
 }
 
-inline Result<std::string> text_argument(const nlohmann::json& args, std::string_view name) {
-    const auto it = args.find(name);
-    if (it == args.end() || !it->is_string()) {
-        return err("invalid args `" + std::string(name) + "`: expected a text");
-    }
-    return it->get<std::string>();
+// "plugin:FACILITY|COMMAND", as the page sends it.
+inline std::string facility_command(std::string_view facility, std::string_view command) {
+    return "plugin:" + std::string(facility) + "|" + std::string(command);
 }
 
 // A member that the command does not act on must be absent or null.
@@ -34,8 +33,7 @@ inline Result<void> refuse_argument(const nlohmann::json& args, std::string_view
 }
 
 inline std::string unsupported_text(std::string_view facility, std::string_view command) {
-    return "Command plugin:" + std::string(facility) + "|" + std::string(command) +
-           " is not supported on this platform";
+    return "Command " + facility_command(facility, command) + " is not supported on this platform";
 }
 
 inline void answer(const Responder& responder, Result<nlohmann::json> outcome) {

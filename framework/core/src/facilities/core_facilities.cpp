@@ -51,11 +51,9 @@ std::unique_ptr<Facility> make_app_facility() {
 
 Result<nlohmann::json> window_title(const Invocation& call) {
     const auto& args = arguments(call);
-    std::string label = call.window_label();
-    if (const auto it = args.find("label"); it != args.end() && !it->is_null()) {
-        if (!it->is_string()) return err("invalid args `label`: expected a text");
-        label = it->get<std::string>();
-    }
+    auto given = optional_string_arg(args, call.command(), "label");
+    if (!given) return err(given.error());
+    const std::string label = given->value_or(call.window_label());
     const auto window = call.app().get_window(label);
     if (!window) return err("window not found: " + label);
     auto title = window->title();
@@ -110,8 +108,8 @@ bool is_event_name(std::string_view name) {
     return true;
 }
 
-Result<std::string> event_argument(const nlohmann::json& args) {
-    auto event = text_argument(args, "event");
+Result<std::string> event_argument(const nlohmann::json& args, std::string_view command) {
+    auto event = string_arg(args, facility_command("event", command), "event");
     if (!event) return err(event.error());
     if (!is_event_name(*event)) {
         return err("invalid args `event`: only letters, digits, '-', '/', ':' and '_' are allowed");
@@ -124,7 +122,7 @@ Result<std::string> event_argument(const nlohmann::json& args) {
 std::string EventFacility::page_script() const { return std::string(event_script); }
 
 Result<nlohmann::json> EventFacility::listen(const nlohmann::json& args, const std::string& window_label) {
-    auto event = event_argument(args);
+    auto event = event_argument(args, "listen");
     if (!event) return err(event.error());
     auto handler = id_argument(args, "handler");
     if (!handler) return err("invalid args `handler`: expected a handler number");
@@ -134,7 +132,7 @@ Result<nlohmann::json> EventFacility::listen(const nlohmann::json& args, const s
 }
 
 Result<nlohmann::json> EventFacility::unlisten(const nlohmann::json& args) {
-    auto event = event_argument(args);
+    auto event = event_argument(args, "unlisten");
     if (!event) return err(event.error());
     auto id = id_argument(args, "eventId");
     if (!id) return err("invalid args `eventId`: expected an event id");
@@ -172,7 +170,7 @@ void EventFacility::invoke(Invocation& call) {
     } else if (command == "unlisten") {
         answer(call, unlisten(args));
     } else if (command == "emit") {
-        auto event = event_argument(args);
+        auto event = event_argument(args, command);
         if (!event) {
             call.reject(event.error());
             return;

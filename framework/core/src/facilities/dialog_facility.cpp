@@ -15,12 +15,12 @@ Result<std::vector<std::string>> read_texts(const nlohmann::json& list, const st
     return texts;
 }
 
-Result<std::vector<platform::DialogFilter>> read_filters(const nlohmann::json& filters) {
+Result<std::vector<platform::DialogFilter>> read_filters(const nlohmann::json& filters, std::string_view command) {
     if (!filters.is_array()) return err("invalid args `options.filters`: expected a list");
     std::vector<platform::DialogFilter> result;
     for (const auto& filter : filters) {
         if (!filter.is_object()) return err("invalid args `options.filters`: expected {name, extensions}");
-        auto name = text_argument(filter, "name");
+        auto name = string_arg(filter, command, "name");
         if (!name) return err(name.error());
         const auto extensions = filter.find("extensions");
         if (extensions == filter.end()) return err("invalid args `options.filters`: a filter has no `extensions`");
@@ -46,24 +46,22 @@ Result<bool> read_flag(const nlohmann::json& options, std::string_view name) {
 
 }  // namespace
 
-Result<platform::FileDialogOptions> read_dialog_options(const nlohmann::json& args) {
+Result<platform::FileDialogOptions> read_dialog_options(const nlohmann::json& args, std::string_view command) {
     platform::FileDialogOptions result;
     const auto* options = member(args, "options");
     if (!options) return result;
     if (!options->is_object()) return err("invalid args `options`: expected an object");
-    if (const auto* title = member(*options, "title")) {
-        if (!title->is_string()) return err("invalid args `options.title`: expected a text");
-        result.title = title->get<std::string>();
-    }
+    auto title = optional_string_arg(*options, command, "title");
+    if (!title) return err(title.error());
+    result.title = title->value_or("");
     if (const auto* filters = member(*options, "filters")) {
-        auto read = read_filters(*filters);
+        auto read = read_filters(*filters, command);
         if (!read) return err(read.error());
         result.filters = std::move(read).value();
     }
-    if (const auto* path = member(*options, "defaultPath")) {
-        if (!path->is_string()) return err("invalid args `options.defaultPath`: expected a text");
-        result.default_path = path->get<std::string>();
-    }
+    auto path = optional_string_arg(*options, command, "defaultPath");
+    if (!path) return err(path.error());
+    result.default_path = std::move(path).value();
     auto multiple = read_flag(*options, "multiple");
     if (!multiple) return err(multiple.error());
     result.multiple = *multiple;
@@ -79,7 +77,7 @@ void DialogFacility::run(platform::FileDialogs& dialogs, std::string_view comman
         done(err(unsupported_text(name(), command)));
         return;
     }
-    auto options = read_dialog_options(args);
+    auto options = read_dialog_options(args, facility_command(name(), command));
     if (!options) {
         done(err(options.error()));
         return;

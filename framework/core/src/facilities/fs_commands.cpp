@@ -8,6 +8,7 @@
 
 #include "fs_file_io.hpp"
 #include "fw/bounded_input.hpp"
+#include "fw/command_args.hpp"
 #include "fw/percent_decoding.hpp"
 
 namespace fw::facilities {
@@ -37,11 +38,8 @@ Result<void> write_file(const fs::path& file, const Bytes& contents) {
     return {};
 }
 
-Result<std::string> path_argument(const nlohmann::json& args) {
-    if (!args.is_object()) return err("argument `path` must be a text");
-    auto path = args.find("path");
-    if (path == args.end() || !path->is_string()) return err("argument `path` must be a text");
-    return path->get<std::string>();
+Result<std::string> path_argument(const nlohmann::json& args, std::string_view command) {
+    return string_arg(args, "plugin:fs|" + std::string(command), "path");
 }
 
 std::int64_t milliseconds(const struct timespec& time) {
@@ -63,14 +61,15 @@ Result<fs::path> FsCommands::admitted_path(const std::string& path, const acl::C
     return resolved;
 }
 
-Result<fs::path> FsCommands::admitted_path(const nlohmann::json& args, const acl::CommandScope& scope) const {
-    auto path = path_argument(args);
+Result<fs::path> FsCommands::admitted_path(const nlohmann::json& args, std::string_view command,
+                                           const acl::CommandScope& scope) const {
+    auto path = path_argument(args, command);
     if (!path) return err(path.error());
     return admitted_path(*path, scope);
 }
 
 Result<Bytes> FsCommands::read_text_file(const nlohmann::json& args, const acl::CommandScope& scope) const {
-    auto file = admitted_path(args, scope);
+    auto file = admitted_path(args, "read_text_file", scope);
     if (!file) return err(file.error());
     return read_file(*file);
 }
@@ -87,7 +86,7 @@ Result<void> FsCommands::write_text_file(const Bytes& text, const Headers& heade
 }
 
 Result<bool> FsCommands::exists(const nlohmann::json& args, const acl::CommandScope& scope) const {
-    auto file = admitted_path(args, scope);
+    auto file = admitted_path(args, "exists", scope);
     if (!file) return err(file.error());
     std::error_code ec;
     bool found = fs::exists(*file, ec);
@@ -96,7 +95,7 @@ Result<bool> FsCommands::exists(const nlohmann::json& args, const acl::CommandSc
 }
 
 Result<nlohmann::json> FsCommands::stat(const nlohmann::json& args, const acl::CommandScope& scope) const {
-    auto path = path_argument(args);
+    auto path = path_argument(args, "stat");
     if (!path) return err(path.error());
     auto file = admitted_path(*path, scope);
     if (!file) return err(file.error());

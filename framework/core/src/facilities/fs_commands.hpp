@@ -31,7 +31,8 @@ public:
 
 private:
     Result<std::filesystem::path> admitted_path(const std::string& path, const acl::CommandScope& scope) const;
-    Result<std::filesystem::path> admitted_path(const nlohmann::json& args, const acl::CommandScope& scope) const;
+    Result<std::filesystem::path> admitted_path(const nlohmann::json& args, std::string_view command,
+                                                const acl::CommandScope& scope) const;
 
     PathScope scope_;
 };

@@ -92,13 +92,12 @@ Result<nlohmann::json> NotificationFacility::run(platform::Notifier& notifier, s
 Result<NotificationFacility::Notice> NotificationFacility::read_notice(const nlohmann::json& args) const {
     const auto options = args.find("options");
     if (options == args.end() || !options->is_object()) return err("invalid args `options`: expected an object");
-    auto title = text_argument(*options, "title");
+    auto title = string_arg(*options, "plugin:notification|notify", "title");
     if (!title) return err(title.error());
     Notice notice{std::move(title).value(), {}};
-    if (const auto it = options->find("body"); it != options->end() && !it->is_null()) {
-        if (!it->is_string()) return err("invalid args `options.body`: expected a text");
-        notice.body = it->get<std::string>();
-    }
+    auto body = optional_string_arg(*options, "plugin:notification|notify", "body");
+    if (!body) return err(body.error());
+    notice.body = body->value_or("");
     if (!granted_) return err("Notification permission not granted");
     return notice;
 }

@@ -43,7 +43,7 @@ Result<void> check_scope(const acl::CommandScope& scope, std::string_view member
 }
 
 Result<nlohmann::json> open_url(platform::Opener& opener, const nlohmann::json& args, const acl::CommandScope& scope) {
-    auto url = text_argument(args, "url");
+    auto url = string_arg(args, "plugin:opener|open_url", "url");
     if (!url) return err(url.error());
     if (auto r = refuse_argument(args, "with", "addresses open with their default handler"); !r) return err(r.error());
     if (auto r = check_scope(scope, "url", *url); !r) return err(r.error());
@@ -52,7 +52,7 @@ Result<nlohmann::json> open_url(platform::Opener& opener, const nlohmann::json& 
 }
 
 Result<nlohmann::json> open_path(platform::Opener& opener, const nlohmann::json& args, const acl::CommandScope& scope) {
-    auto path = text_argument(args, "path");
+    auto path = string_arg(args, "plugin:opener|open_path", "path");
     if (!path) return err(path.error());
     if (auto r = refuse_argument(args, "with", "paths open with their default handler"); !r) return err(r.error());
     if (auto r = check_scope(scope, "path", *path); !r) return err(r.error());

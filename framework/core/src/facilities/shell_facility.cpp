@@ -47,7 +47,7 @@ std::string ShellFacility::page_script() const { return std::string(shell_link_s
 Result<nlohmann::json> ShellFacility::run(platform::Opener& opener, std::string_view command,
                                           const nlohmann::json& args) const {
     if (command != "open") return err(unsupported_text("shell", command));
-    auto path = text_argument(args, "path");
+    auto path = string_arg(args, "plugin:shell|open", "path");
     if (!path) return err(path.error());
     if (auto r = refuse_argument(args, "with", "addresses open with their default handler"); !r) return err(r.error());
     if (auto nul = refuse_nul(*path, "address"); !nul) return err(nul.error());

@@ -5,17 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "command_args.hpp"
+
 namespace fw::facilities {
 namespace {
 
 using Json = nlohmann::json;
-using StoreCommand = Result<Json> (*)(Store&, const Json&);
-
-Result<std::string> text_argument(const Json& args, const char* name) {
-    auto found = args.find(name);
-    if (found == args.end() || !found->is_string()) return err(std::string("argument `") + name + "` must be a text");
-    return found->get<std::string>();
-}
+// Each gets the call's name, for the errors.
+using StoreCommand = Result<Json> (*)(Store&, const Json&, std::string_view command);
 
 Result<ResourceId> rid_argument(const Json& args) {
     auto found = args.find("rid");
@@ -26,15 +23,15 @@ Result<ResourceId> rid_argument(const Json& args) {
     return found->get<ResourceId>();
 }
 
-Result<Json> store_get(Store& store, const Json& args) {
-    auto key = text_argument(args, "key");
+Result<Json> store_get(Store& store, const Json& args, std::string_view command) {
+    auto key = string_arg(args, command, "key");
     if (!key) return err(key.error());
     auto value = store.get(*key);
     return Json::array({value.value_or(nullptr), value.has_value()});
 }
 
-Result<Json> store_set(Store& store, const Json& args) {
-    auto key = text_argument(args, "key");
+Result<Json> store_set(Store& store, const Json& args, std::string_view command) {
+    auto key = string_arg(args, command, "key");
     if (!key) return err(key.error());
     static const Json absent(nullptr);
     auto value = args.find("value");
@@ -44,36 +41,36 @@ Result<Json> store_set(Store& store, const Json& args) {
     return Json(nullptr);
 }
 
-Result<Json> store_has(Store& store, const Json& args) {
-    auto key = text_argument(args, "key");
+Result<Json> store_has(Store& store, const Json& args, std::string_view command) {
+    auto key = string_arg(args, command, "key");
     if (!key) return err(key.error());
     return Json(store.has(*key));
 }
 
-Result<Json> store_delete(Store& store, const Json& args) {
-    auto key = text_argument(args, "key");
+Result<Json> store_delete(Store& store, const Json& args, std::string_view command) {
+    auto key = string_arg(args, command, "key");
     if (!key) return err(key.error());
     return Json(store.erase(*key));
 }
 
 // Without defaults, a reset empties the store like a clear.
-Result<Json> store_clear(Store& store, const Json&) {
+Result<Json> store_clear(Store& store, const Json&, std::string_view) {
     store.clear();
     return Json(nullptr);
 }
 
-Result<Json> store_keys(Store& store, const Json&) { return store.keys(); }
-Result<Json> store_values(Store& store, const Json&) { return store.values(); }
-Result<Json> store_entries(Store& store, const Json&) { return store.entries(); }
-Result<Json> store_length(Store& store, const Json&) { return Json(store.length()); }
+Result<Json> store_keys(Store& store, const Json&, std::string_view) { return store.keys(); }
+Result<Json> store_values(Store& store, const Json&, std::string_view) { return store.values(); }
+Result<Json> store_entries(Store& store, const Json&, std::string_view) { return store.entries(); }
+Result<Json> store_length(Store& store, const Json&, std::string_view) { return Json(store.length()); }
 
 Result<Json> null_or_error(Result<void> done) {
     if (!done) return err(done.error());
     return Json(nullptr);
 }
 
-Result<Json> store_reload(Store& store, const Json&) { return null_or_error(store.reload()); }
-Result<Json> store_save(Store& store, const Json&) { return null_or_error(store.save()); }
+Result<Json> store_reload(Store& store, const Json&, std::string_view) { return null_or_error(store.reload()); }
+Result<Json> store_save(Store& store, const Json&, std::string_view) { return null_or_error(store.save()); }
 
 struct NamedCommand {
     std::string_view name;
@@ -103,8 +100,9 @@ bool StoreCommands::knows(std::string_view command) {
 
 namespace {
 
-Result<std::filesystem::path> file_argument(const Json& args, const StoreCommands::DataDir& data_dir) {
-    auto path = text_argument(args, "path");
+Result<std::filesystem::path> file_argument(const Json& args, std::string_view command,
+                                            const StoreCommands::DataDir& data_dir) {
+    auto path = string_arg(args, command, "path");
     if (!path) return err(path.error());
     auto folder = data_dir();
     if (!folder) return err("no application data folder: " + folder.error());
@@ -116,7 +114,7 @@ Result<std::filesystem::path> file_argument(const Json& args, const StoreCommand
 Result<Json> StoreCommands::run(std::string_view command, const Json& args, const DataDir& data_dir) {
     if (!args.is_object()) return err("the store commands take an object of named arguments");
     if (command != "load" && command != "get_store") return on_store(command, args);
-    auto file = file_argument(args, data_dir);
+    auto file = file_argument(args, facility_command("store", command), data_dir);
     if (!file) return err(file.error());
     return command == "load" ? load(*file) : get_store(*file);
 }
@@ -139,7 +137,7 @@ Result<Json> StoreCommands::on_store(std::string_view command, const Json& args)
     if (!id) return err(id.error());
     auto store = registry_.get(*id);
     if (!store) return err(store.error());
-    return named->run(**store, args);
+    return named->run(**store, args, facility_command("store", command));
 }
 
 }  // namespace fw::facilities

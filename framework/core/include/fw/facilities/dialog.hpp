@@ -13,8 +13,9 @@
 namespace fw::facilities {
 
 // The dialog settings of an "open" or "save" call's `options`
-// ({title?, filters?: [{name, extensions}], defaultPath?, multiple?, directory?}).
-Result<platform::FileDialogOptions> read_dialog_options(const nlohmann::json& args);
+// ({title?, filters?: [{name, extensions}], defaultPath?, multiple?, directory?}); `command` is
+// the call's name, for the errors.
+Result<platform::FileDialogOptions> read_dialog_options(const nlohmann::json& args, std::string_view command);
 
 class DialogFacility : public Facility {
 public:

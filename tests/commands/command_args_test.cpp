@@ -59,7 +59,8 @@ TEST(OptionalStringArg, AbsentOrNullIsNoneAndAnythingElseMustBeAText) {
     auto wrong = read(json{{"title", 5}});
     ASSERT_FALSE(wrong.ok());
     EXPECT_EQ(wrong.error(),
-              "invalid args `title` for command `plugin:dialog|open`: invalid type: integer `5`, expected a borrowed string");
+              "invalid args `title` for command `plugin:dialog|open`: invalid type: integer `5`, expected a "
+              "borrowed string");
 }
 
 TEST(DescribeJsonKind, QuotesStrings) { EXPECT_EQ(fw::describe_json_kind("x"), "string \"x\""); }

@@ -10,6 +10,10 @@ constexpr std::string_view version = "0.1.0";
 constexpr std::string_view identifier = "com.tovrandel.app";
 constexpr std::string_view dev_server = "http://localhost:1420/";
 constexpr std::string_view page_folder = "../build";
+// The page reaches the host through these; ui/src/lib/ipc.ts names the command global too.
+constexpr std::string_view page_scheme = "tovrandel";
+constexpr std::string_view command_global = "__TOVRANDEL_IPC__";
+constexpr std::string_view events_global = "__TOVRANDEL_EVENTS__";
 
 template <class T>
 T parsed(fw::Result<T> result, std::string_view what) {
@@ -42,6 +46,9 @@ fw::AppConfig app_configuration() {
     config.build.dev_url = parsed(fw::Url::parse(dev_server), "development server address");
     config.build.frontend_dist = std::filesystem::path(page_folder);
     config.security = security();
+    config.page_names = {.scheme = std::string(page_scheme),
+                         .command_global = std::string(command_global),
+                         .events_global = std::string(events_global)};
     config.bundle.icons = {
         "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico",
     };

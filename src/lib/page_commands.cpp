@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "fw/bounded_input.hpp"
-#include "fw/ipc_args.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/command_args.hpp"
+#include "fw/services.hpp"
 #include "lib/debug_log.hpp"
 #include "lib/terminal_folder.hpp"
 #include "lib/tray.hpp"
@@ -14,33 +14,31 @@ namespace {
 
 template <class Body>
 fw::Result<void> with_path(const fw::Invocation& call, Body body) {
-    auto path = fw::ipc::string_arg(call, "path");
+    auto path = fw::string_arg(call, "path");
     if (!path) return fw::err(path.error());
     return body(path.value());
 }
 
-fw::Result<void> run_launch_link(const fw::Invocation& call) {
-    const fw::AppHandle& app = call.app();
-    return with_path(call, [&](const std::string& path) { return launch_link(app, path); });
+fw::Result<void> run_launch_link(const fw::Invocation& call, const fw::platform::Services& services) {
+    return with_path(call, [&](const std::string& path) { return launch_link(services, path); });
 }
 
-fw::Result<void> run_reveal_link(const fw::Invocation& call) {
-    const fw::AppHandle& app = call.app();
-    return with_path(call, [&](const std::string& path) { return reveal_link(app, path); });
+fw::Result<void> run_reveal_link(const fw::Invocation& call, const fw::platform::Services& services) {
+    return with_path(call, [&](const std::string& path) { return reveal_link(services, path); });
 }
 
-fw::Result<void> run_open_terminal(const fw::Invocation& call) {
-    return with_path(call, [](const std::string& path) { return open_terminal(path); });
+fw::Result<void> run_open_terminal(const fw::Invocation& call, const fw::platform::Services& services) {
+    return with_path(call, [&](const std::string& path) { return open_terminal(services, path); });
 }
 
-fw::Result<void> run_refresh_tray_menu(const fw::Invocation& call) {
+fw::Result<void> run_refresh_tray_menu(const fw::Invocation& call, const fw::platform::Services&) {
     refresh_tray_menu(call.app());
     return {};
 }
 
 struct PageCommand {
     std::string_view name;
-    fw::Result<void> (*run)(const fw::Invocation&);
+    fw::Result<void> (*run)(const fw::Invocation&, const fw::platform::Services&);
 };
 
 constexpr PageCommand page_commands[] = {
@@ -52,10 +50,12 @@ constexpr PageCommand page_commands[] = {
 
 }  // namespace
 
-bool invoke_handler(fw::Invocation& call) {
+bool invoke_handler(fw::Invocation& call) { return handle_page_command(call, call.app().services()); }
+
+bool handle_page_command(fw::Invocation& call, const fw::platform::Services& services) {
     for (const PageCommand& command : page_commands) {
         if (call.command() != command.name) continue;
-        const fw::Result<void> result = command.run(call);
+        const fw::Result<void> result = command.run(call, services);
         if (result) {
             call.resolve(nullptr);
         } else {
@@ -78,27 +78,27 @@ bool has_uri_scheme(std::string_view text) {
     return std::all_of(text.begin() + 1, text.begin() + std::ptrdiff_t(colon), scheme_char);
 }
 
-fw::Result<void> launch_link(const fw::AppHandle&, const std::string& path) {
+fw::Result<void> launch_link(const fw::platform::Services& services, const std::string& path) {
     write_debug_line(" (Plugin): Launching path: " + path);
     if (auto nul = fw::refuse_nul(path); !nul) return nul;
-    auto& opener = fw::platform::opener();
+    auto& opener = *services.opener;
     if (is_web_address(path)) return opener.open_url(path);
     // The path way: text with a scheme is an address for the desktop's handler, not a file name.
     return has_uri_scheme(path) ? opener.open_url(path) : opener.open_path(path);
 }
 
-fw::Result<void> reveal_link(const fw::AppHandle&, const std::string& path) {
+fw::Result<void> reveal_link(const fw::platform::Services& services, const std::string& path) {
     write_debug_line(" (Plugin): Revealing path: " + path);
     if (auto nul = fw::refuse_nul(path); !nul) return nul;
-    return fw::platform::opener().reveal_item(path);
+    return services.opener->reveal_item(path);
 }
 
-fw::Result<void> open_terminal(const std::string& path) {
+fw::Result<void> open_terminal(const fw::platform::Services& services, const std::string& path) {
     write_debug_line(": Opening terminal at: " + path);
     if (auto nul = fw::refuse_nul(path); !nul) return nul;
     const std::string target_dir = terminal_folder(path);
     write_debug_line(": target_dir set to: " + target_dir);
-    return fw::platform::terminal().open_at(target_dir);
+    return services.terminal->open_at(target_dir);
 }
 
 void refresh_tray_menu(const fw::AppHandle& app) { request_tray_refresh(app); }

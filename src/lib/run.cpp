@@ -19,8 +19,9 @@
 
 namespace tovrandel {
 
-fw::Builder make_app_builder() {
+fw::Builder make_app_builder(fw::platform::Services services) {
     fw::Builder builder;
+    builder.services(std::move(services));
     builder.setup(setup_tray);
     builder.facility(fw::facilities::make_opener({.link_click_script = true}));
     builder.facility(fw::facilities::make_shell());
@@ -35,8 +36,8 @@ fw::Builder make_app_builder() {
     return builder;
 }
 
-void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app) {
-    fw::Builder builder = make_app_builder();
+void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app, fw::platform::Services services) {
+    fw::Builder builder = make_app_builder(std::move(services));
     fw::Context context = create_context_on_thread(body, config::page_assets());
     auto app = std::move(builder).build(std::move(context));
     if (!app) fatal("error while building the application: " + app.error());

@@ -9,12 +9,14 @@
 
 namespace tovrandel {
 
-// The builder with the setup hook, the eight facilities in order and the command handler.
-fw::Builder make_app_builder();
+// The builder with the setup hook, the eight facilities in order, the command handler and the
+// services (the backend's own for those not given).
+fw::Builder make_app_builder(fw::platform::Services services = {});
 
 // Builds the context on the context thread with `body`, builds the application and hands it
 // to `run_app` (which runs the event loop). Fatal errors end the process.
-[[noreturn]] void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app);
+[[noreturn]] void start(const ContextBody& body, const std::function<void(fw::App&)>& run_app,
+                        fw::platform::Services services = {});
 
 // Goes on as the session's one instance of the program under `bus_name`; a later start shows
 // and focuses the running instance's window `main` and ends here with 0.

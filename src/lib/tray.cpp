@@ -130,7 +130,7 @@ private:
             // Opened back to back on the main thread, where the page's own launches run.
             if (!paths.empty()) {
                 app.post([app, paths = std::move(paths)] {
-                    for (const auto& path : paths) (void)launch_link(app, path);
+                    for (const auto& path : paths) (void)launch_link(app.services(), path);
                 });
             }
         }
@@ -192,7 +192,7 @@ void on_tray_menu_event(const fw::AppHandle& app, const std::string& item_id) {
     } else if (id == "show") {
         show_main_window(app);
     } else if (id.starts_with(kLinkPrefix)) {
-        (void)launch_link(app, std::string(id.substr(kLinkPrefix.size())));
+        (void)launch_link(app.services(), std::string(id.substr(kLinkPrefix.size())));
     } else if (id.starts_with(kGroupPrefix)) {
         TrayReads::instance().launch_group(app, std::string(id.substr(kGroupPrefix.size())));
     }

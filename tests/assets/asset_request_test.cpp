@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fw/assets.hpp"
-#include "tests/assets/fixture_assets.hpp"
+#include "fixture_assets.hpp"
 
 namespace {
 

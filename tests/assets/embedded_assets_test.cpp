@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "asset_files.hpp"
-#include "tests/assets/fixture_assets.hpp"
+#include "fixture_assets.hpp"
 
 namespace {
 

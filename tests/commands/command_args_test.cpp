@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "fw/ipc_args.hpp"
+#include "fw/command_args.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 std::string arg_error(const fw::Payload& payload, std::string_view command = "launch_link") {
-    auto result = fw::ipc::string_arg(payload, command, "path");
+    auto result = fw::string_arg(payload, command, "path");
     EXPECT_FALSE(result.ok());
     return result.ok() ? std::string() : result.error();
 }
 
 TEST(StringArg, ReadsTheMemberAndIgnoresOthers) {
-    auto path = fw::ipc::string_arg(json{{"path", "C:\\data"}, {"extra", 1}, {"Path", 2}}, "launch_link", "path");
+    auto path = fw::string_arg(json{{"path", "C:\\data"}, {"extra", 1}, {"Path", 2}}, "launch_link", "path");
     ASSERT_TRUE(path.ok());
     EXPECT_EQ(path.value(), "C:\\data");
 
-    auto empty = fw::ipc::string_arg(json{{"path", ""}}, "launch_link", "path");
+    auto empty = fw::string_arg(json{{"path", ""}}, "launch_link", "path");
     ASSERT_TRUE(empty.ok());
     EXPECT_EQ(empty.value(), "");
 }
@@ -51,6 +51,18 @@ TEST(StringArg, WrongTypesNameTheKindFound) {
     }
 }
 
-TEST(DescribeJsonKind, QuotesStrings) { EXPECT_EQ(fw::ipc::describe_json_kind("x"), "string \"x\""); }
+TEST(OptionalStringArg, AbsentOrNullIsNoneAndAnythingElseMustBeAText) {
+    const auto read = [](const json& args) { return fw::optional_string_arg(args, "plugin:dialog|open", "title"); };
+    EXPECT_EQ(read(json::object()).value(), std::nullopt);
+    EXPECT_EQ(read(json{{"title", nullptr}}).value(), std::nullopt);
+    EXPECT_EQ(read(json{{"title", "リンク"}}).value(), "リンク");
+    auto wrong = read(json{{"title", 5}});
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error(),
+              "invalid args `title` for command `plugin:dialog|open`: invalid type: integer `5`, expected a "
+              "borrowed string");
+}
+
+TEST(DescribeJsonKind, QuotesStrings) { EXPECT_EQ(fw::describe_json_kind("x"), "string \"x\""); }
 
 }  // namespace

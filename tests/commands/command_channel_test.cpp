@@ -9,7 +9,7 @@
 
 #include "config/page_assets.hpp"
 #include "fw/context.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/run.hpp"
 #include "temp_folder.hpp"
 
@@ -107,8 +107,9 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     data.write("com.tovrandel.app/links.json", "{\"links\": [ broken");
     std::vector<std::string> calls;
-    fw::platform::set_opener(std::make_unique<RecordingOpener>(calls));
-    fw::platform::set_terminal(std::make_unique<RecordingTerminal>(calls));
+    fw::platform::Services services;
+    services.opener = std::make_shared<RecordingOpener>(calls);
+    services.terminal = std::make_shared<RecordingTerminal>(calls);
 
     const std::vector<std::pair<PageCall, json>> table = {
         {{"launch_link", R"({path: "https://example.com", extra: 1})"}, {{"value", nullptr}}},
@@ -138,7 +139,7 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     std::vector<PageCall> page_calls;
     for (const auto& [call, answer] : table) page_calls.push_back(call);
 
-    fw::Builder builder = tovrandel::make_app_builder();
+    fw::Builder builder = tovrandel::make_app_builder(std::move(services));
     fw::Context context = tovrandel::create_context_on_thread(tovrandel::context_thread_body,
                                                               tovrandel::config::page_assets());
     auto app = std::move(builder).build(std::move(context));
@@ -174,8 +175,6 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
               "DEBUG (Plugin): Revealing path: /srv/a.txt\n"
               "DEBUG: Opening terminal at: /srv/missing-dir/new\n"
               "DEBUG: target_dir set to: /srv/missing-dir\n");
-    fw::platform::set_opener(nullptr);
-    fw::platform::set_terminal(nullptr);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The services the program has by default.
+    static fw::platform::Services backend_services() {
+        fw::platform::Services services;
+        fw::platform::complete_with_backend_services(services);
+        return services;
+    }
+
     static TempFolder* xdg;
     std::unique_ptr<fw::platform::Opener> opener = fw::platform::make_linux_opener();
 };
@@ -94,7 +101,7 @@ TEST_F(DefaultHandlerTest, LaunchLinkReachesTheHandlerOfEveryScheme) {
     };
     for (const auto& [path, expected] : cases) {
         std::filesystem::remove(seen());
-        auto launched = tovrandel::launch_link(fw::AppHandle(nullptr), path);
+        auto launched = tovrandel::launch_link(backend_services(), path);
         ASSERT_TRUE(launched.ok()) << path << ": " << launched.error();
         std::string arrived = wait_for_handler();
         if (arrived.starts_with("file://")) {
@@ -109,7 +116,7 @@ TEST_F(DefaultHandlerTest, LaunchLinkReachesTheHandlerOfEveryScheme) {
 
 TEST_F(DefaultHandlerTest, LaunchLinkKeepsPlainPathsAndDrivesAsPaths) {
     for (const std::string& path : {std::string("C:\\data"), (xdg->path() / "missing").string()}) {
-        auto result = tovrandel::launch_link(fw::AppHandle(nullptr), path);
+        auto result = tovrandel::launch_link(backend_services(), path);
         ASSERT_FALSE(result.ok()) << path;
         EXPECT_EQ(result.error(), "No such file or directory (os error 2)") << path;
     }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "fw/ipc.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/command.hpp"
+#include "fw/services.hpp"
 #include "lib/page_commands.hpp"
 #include "temp_folder.hpp"
 
@@ -56,12 +56,8 @@ struct Outcome {
 class PageCommandsTest : public testing::Test {
 protected:
     PageCommandsTest() {
-        fw::platform::set_opener(std::make_unique<RecordingOpener>(log));
-        fw::platform::set_terminal(std::make_unique<RecordingTerminal>(log));
-    }
-    ~PageCommandsTest() override {
-        fw::platform::set_opener(nullptr);
-        fw::platform::set_terminal(nullptr);
+        services.opener = std::make_shared<RecordingOpener>(log);
+        services.terminal = std::make_shared<RecordingTerminal>(log);
     }
 
     Outcome call(const std::string& command, fw::Payload payload) {
@@ -70,12 +66,13 @@ protected:
                                   fw::Responder::to([&](fw::Answer answer) { outcome.answer = std::move(answer); }),
                                   nullptr);
         testing::internal::CaptureStdout();
-        outcome.handled = tovrandel::invoke_handler(invocation);
+        outcome.handled = tovrandel::handle_page_command(invocation, services);
         outcome.output = testing::internal::GetCapturedStdout();
         return outcome;
     }
 
     OpenerLog log;
+    fw::platform::Services services;
 };
 
 void expect_null(const Outcome& outcome) {

@@ -43,6 +43,7 @@ TEST(AppConfiguration, PageSourceSecurityPackagingAndFacilities) {
     EXPECT_FALSE(config.security.local_file_protocol.enabled);
     EXPECT_TRUE(config.security.local_file_protocol.allowed_paths.empty());
     EXPECT_TRUE(config.security.capabilities.empty());
+    EXPECT_EQ(config.page_names, (fw::PageNames{"tovrandel", "__TOVRANDEL_IPC__", "__TOVRANDEL_EVENTS__"}));
 
     EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
                                                               "icons/128x128@2x.png", "icons/icon.icns",

@@ -13,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include "recording_services.hpp"
+#include "fw/webkitgtk.hpp"
 
 namespace e2e {
 namespace {
@@ -179,12 +180,14 @@ void handle(const fw::AppHandle& app, const json& request, std::unique_ptr<Answe
     }
     auto window = app.get_window(request.value("label", "main"));
     if (!window) return answer->set_value(failure("no window"));
+    GtkWindow* gtk_window = fw::webkitgtk::gtk_window(*window);
+    WebKitWebView* view = fw::webkitgtk::web_view(*window);
     if (op == "window") {
         auto geometry = window->outer_geometry();
-        GtkWidget* widget = GTK_WIDGET(window->gtk_window());
+        GtkWidget* widget = GTK_WIDGET(gtk_window);
         return answer->set_value(success({{"title", window->title().value()},
                                           {"visible", window->is_visible().value()},
-                                          {"active", bool(gtk_window_is_active(window->gtk_window()))},
+                                          {"active", bool(gtk_window_is_active(gtk_window))},
                                           {"x", geometry->x},
                                           {"y", geometry->y},
                                           {"width", geometry->width},
@@ -196,20 +199,20 @@ void handle(const fw::AppHandle& app, const json& request, std::unique_ptr<Answe
         return answer->set_value(closed ? success(true) : failure(closed.error()));
     }
     if (op == "pointer") {
-        watch_engine_menus(window->web_view());
-        send_pointer(window->web_view(), request.value("kind", "move"), request.value("x", 0.0), request.value("y", 0.0));
+        watch_engine_menus(view);
+        send_pointer(view, request.value("kind", "move"), request.value("x", 0.0), request.value("y", 0.0));
         return answer->set_value(success(true));
     }
     if (op == "key") {
-        gtk_widget_grab_focus(GTK_WIDGET(window->web_view()));
+        gtk_widget_grab_focus(GTK_WIDGET(view));
         const std::string name = request.value("key", "");
         const guint keyval = gdk_keyval_from_name(name.c_str());
         if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return answer->set_value(failure("no key " + name));
-        send_key(window->gtk_window(), keyval, request.value("shift", false) ? GDK_SHIFT_MASK : 0);
+        send_key(gtk_window, keyval, request.value("shift", false) ? GDK_SHIFT_MASK : 0);
         return answer->set_value(success(true));
     }
     if (op == "resize") {
-        gtk_window_resize(window->gtk_window(), request.value("width", 820), request.value("height", 840));
+        gtk_window_resize(gtk_window, request.value("width", 820), request.value("height", 840));
         return answer->set_value(success(true));
     }
     if (op == "color-scheme") {
@@ -219,13 +222,13 @@ void handle(const fw::AppHandle& app, const json& request, std::unique_ptr<Answe
     }
     if (op == "snapshot") {
         auto* job = new std::pair<std::unique_ptr<Answer>, std::string>(std::move(answer), request.value("path", ""));
-        webkit_web_view_get_snapshot(window->web_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                      nullptr, snapshot_done, job);
         return;
     }
     if (op == "eval") {
         std::string body = request.value("script", "");
-        webkit_web_view_call_async_javascript_function(window->web_view(), body.c_str(), gssize(body.size()),
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()),
                                                        nullptr, nullptr, nullptr, nullptr, script_done,
                                                        answer.release());
         return;

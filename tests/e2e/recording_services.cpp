@@ -4,7 +4,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace e2e {
 namespace {
@@ -65,13 +65,13 @@ std::optional<std::string> next_answer() {
 
 class ScriptedDialogs final : public fw::platform::FileDialogs {
 public:
-    void open(GtkWindow*, const fw::platform::FileDialogOptions& options,
+    void open(fw::platform::NativeWindow, const fw::platform::FileDialogOptions& options,
               std::function<void(std::optional<std::vector<std::string>>)> done) override {
         record({{"service", "dialog"}, {"op", "open"}, {"options", describe(options)}});
         auto answer = next_answer();
         done(answer ? std::optional(std::vector<std::string>{*answer}) : std::nullopt);
     }
-    void save(GtkWindow*, const fw::platform::FileDialogOptions& options,
+    void save(fw::platform::NativeWindow, const fw::platform::FileDialogOptions& options,
               std::function<void(std::optional<std::string>)> done) override {
         record({{"service", "dialog"}, {"op", "save"}, {"options", describe(options)}});
         done(next_answer());
@@ -104,15 +104,17 @@ void queue_dialog_answers(const std::vector<std::optional<std::string>>& answers
     dialog_answers.assign(answers.begin(), answers.end());
 }
 
-void install_recording_services(const std::filesystem::path& record_file, std::string fail_marker,
-                                bool keep_real_notifier) {
+fw::platform::Services recording_services(const std::filesystem::path& record_file, std::string fail_marker,
+                                          bool keep_real_notifier) {
     record_path = record_file;
     failure_marker = std::move(fail_marker);
-    fw::platform::set_opener(std::make_unique<RecordingOpener>());
-    fw::platform::set_terminal(std::make_unique<RecordingTerminal>());
-    if (!keep_real_notifier) fw::platform::set_notifier(std::make_unique<RecordingNotifier>());
-    fw::platform::set_file_dialogs(std::make_unique<ScriptedDialogs>());
-    fw::platform::set_clipboard(std::make_unique<RecordingClipboard>());
+    fw::platform::Services services;
+    services.opener = std::make_shared<RecordingOpener>();
+    services.terminal = std::make_shared<RecordingTerminal>();
+    if (!keep_real_notifier) services.notifier = std::make_shared<RecordingNotifier>();
+    services.file_dialogs = std::make_shared<ScriptedDialogs>();
+    services.clipboard = std::make_shared<RecordingClipboard>();
+    return services;
 }
 
 }  // namespace e2e

@@ -9,11 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fw/services.hpp"
+
 namespace e2e {
 
-// Installs every double. Calls whose argument contains `fail_marker` fail like a missing file.
-void install_recording_services(const std::filesystem::path& record_file, std::string fail_marker,
-                                bool keep_real_notifier);
+// Every double, for the builder; the real notifier stays when `keep_real_notifier`. Calls whose
+// argument contains `fail_marker` fail like a missing file.
+fw::platform::Services recording_services(const std::filesystem::path& record_file, std::string fail_marker,
+                                          bool keep_real_notifier);
 
 // The answers the next dialogs give, in order; null is a cancel.
 void queue_dialog_answers(const std::vector<std::optional<std::string>>& answers);

@@ -14,6 +14,7 @@
 #include "fw/facilities/fs.hpp"
 #include "fw/facilities/store.hpp"
 #include "fw/window_state.hpp"
+#include "fw/webkitgtk.hpp"
 
 namespace channel_app {
 namespace {
@@ -73,7 +74,7 @@ fw::Context context(const Options& options) {
     int code = app->run_and_return([&](const fw::AppHandle& handle, fw::RunEvent& event) {
         if (!std::holds_alternative<fw::run_event::Ready>(event) || started) return;
         started = true;
-        auto* view = handle.get_window("main")->web_view();
+        auto* view = fw::webkitgtk::web_view(*handle.get_window("main"));
         auto* pending = new std::function<void()>([handle, &step, out] {
             step(handle, [handle, out](nlohmann::json value) {
                 std::string text = value.dump();
@@ -118,7 +119,7 @@ std::optional<nlohmann::json> run(const Options& options, const Step& step) {
 void run_in_page(const fw::Window& window, const std::string& body, std::function<void(nlohmann::json)> done) {
     auto* callback = new std::function<void(nlohmann::json)>(std::move(done));
     webkit_web_view_call_async_javascript_function(
-        window.web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        fw::webkitgtk::web_view(window), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void(nlohmann::json)>> done(static_cast<std::function<void(nlohmann::json)>*>(data));
             GError* error = nullptr;

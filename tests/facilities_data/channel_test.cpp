@@ -39,7 +39,7 @@ protected:
 
 TEST_F(ChannelTest, StoreLoadSetSaveAndGet) {
     json result = page(R"js(
-      const ipc = window.__TOVRANDEL_IPC__;
+      const ipc = window.__FW_IPC__;
       const rid = await ipc.invoke('plugin:store|load', {path: 'links.json'});
       const again = await ipc.invoke('plugin:store|load', {path: 'links.json'});
       const before = await ipc.invoke('plugin:store|get', {rid, key: 'links'});
@@ -70,7 +70,7 @@ TEST_F(ChannelTest, FsWritesReadsAndRefusesOutsideItsScope) {
     const std::string outside = (root / "outside.csv").string();
 
     json result = page(R"js(
-      const ipc = window.__TOVRANDEL_IPC__;
+      const ipc = window.__FW_IPC__;
       const file = )js" + json(file).dump() + R"js(, outside = )js" + json(outside).dump() + R"js(;
       const text = 'name,path\r\n"名前","C:\\x"';
       await ipc.invoke('plugin:fs|write_text_file', new TextEncoder().encode(text),
@@ -191,7 +191,7 @@ TEST_F(ChannelTest, WindowStateFileThatCannotBeReadIsNeverReplaced) {
 
 TEST_F(ChannelTest, DeepPayloadsAreRefusedBeforeAnythingWalksThem) {
     json result = page(R"js(
-      const ipc = window.__TOVRANDEL_IPC__;
+      const ipc = window.__FW_IPC__;
       const channel = window.webkit.messageHandlers.ipc;
       const text = (depth) => '['.repeat(depth) + ']'.repeat(depth);
       const nest = (depth) => { let value = []; for (let i = 1; i < depth; i++) value = [value]; return value; };
@@ -222,7 +222,7 @@ TEST_F(ChannelTest, FsReadsOfSpecialFilesAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     options_.fs_scope.allow.push_back({{"path", "**"}});
     json result = page(R"js(
-      const ipc = window.__TOVRANDEL_IPC__;
+      const ipc = window.__FW_IPC__;
       const fail = (p) => p.then(() => 'resolved', (e) => String(e));
       return {zero: await fail(ipc.invoke('plugin:fs|read_text_file', {path: '/dev/zero'})),
               fifo: await fail(ipc.invoke('plugin:fs|read_text_file', {path: )js" + json(fifo.string()).dump() + R"js(})),

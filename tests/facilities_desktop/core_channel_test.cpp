@@ -6,6 +6,7 @@
 #include "fw/context.hpp"
 #include "fw/facilities/core.hpp"
 #include "fw/facility.hpp"
+#include "fw/webkitgtk.hpp"
 
 namespace fw::facilities {
 namespace {
@@ -62,9 +63,9 @@ json run_in_page(const std::string& script) {
         auto* run = static_cast<Run*>(data);
         const auto window = run->handle.get_window("main");
         if (!window) return G_SOURCE_CONTINUE;
-        WebKitWebView* view = window->web_view();
+        WebKitWebView* view = fw::webkitgtk::web_view(*window);
         const char* uri = webkit_web_view_get_uri(view);
-        if (webkit_web_view_is_loading(view) || !uri || std::string_view(uri).find("tovrandel:") != 0) {
+        if (webkit_web_view_is_loading(view) || !uri || std::string_view(uri).find("app:") != 0) {
             return G_SOURCE_CONTINUE;
         }
         webkit_web_view_call_async_javascript_function(
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(CoreThroughTheChannel, AppInformationWindowTitleAndUnsupportedCommands) {
     const json answers = run_in_page(R"js(
-        const ipc = window.__TOVRANDEL_IPC__;
+        const ipc = window.__FW_IPC__;
         const error = (p) => p.then(() => 'resolved', (e) => String(e));
         return [
           await ipc.invoke('plugin:app|name'),

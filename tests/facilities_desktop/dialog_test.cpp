@@ -17,29 +17,30 @@ struct RecordingDialogs : platform::FileDialogs {
     std::vector<platform::FileDialogOptions> shown;
     std::optional<std::vector<std::string>> choice;
 
-    void open(GtkWindow*, const platform::FileDialogOptions& options,
+    void open(platform::NativeWindow, const platform::FileDialogOptions& options,
               std::function<void(std::optional<std::vector<std::string>>)> done) override {
         shown.push_back(options);
         done(choice);
     }
-    void save(GtkWindow*, const platform::FileDialogOptions& options,
+    void save(platform::NativeWindow, const platform::FileDialogOptions& options,
               std::function<void(std::optional<std::string>)> done) override {
         shown.push_back(options);
         done(choice ? std::optional(choice->front()) : std::nullopt);
     }
 };
 
+// The dialogs the next run_dialog calls show.
+std::unique_ptr<RecordingDialogs> installed_dialogs;
+
 RecordingDialogs& install_dialogs(std::optional<std::vector<std::string>> choice) {
-    auto dialogs = std::make_unique<RecordingDialogs>();
-    dialogs->choice = std::move(choice);
-    auto& ref = *dialogs;
-    platform::set_file_dialogs(std::move(dialogs));
-    return ref;
+    installed_dialogs = std::make_unique<RecordingDialogs>();
+    installed_dialogs->choice = std::move(choice);
+    return *installed_dialogs;
 }
 
 Result<json> run_dialog(const std::string& command, const json& args) {
     Result<json> outcome = err("not answered");
-    DialogFacility().run(command, args, nullptr, [&](Result<json> r) { outcome = std::move(r); });
+    DialogFacility().run(*installed_dialogs, command, args, nullptr, [&](Result<json> r) { outcome = std::move(r); });
     return outcome;
 }
 

@@ -19,57 +19,52 @@ struct RecordingNotifier : platform::Notifier {
     }
 };
 
-RecordingNotifier& install_notifier() {
-    auto notifier = std::make_unique<RecordingNotifier>();
-    auto& ref = *notifier;
-    platform::set_notifier(std::move(notifier));
-    return ref;
-}
-
 TEST(NotificationFacility, PermissionIsDefaultUntilRequestedThenGrantedForGood) {
+    RecordingNotifier notifier;
     NotificationFacility facility;
-    EXPECT_EQ(facility.run("is_permission_granted", {}).value(), false);
-    EXPECT_EQ(facility.run("permission_state", {}).value(), "default");
-    EXPECT_EQ(facility.run("request_permission", {}).value(), "granted");
-    EXPECT_EQ(facility.run("is_permission_granted", {}).value(), true);
-    EXPECT_EQ(facility.run("permission_state", {}).value(), "granted");
-    EXPECT_EQ(facility.run("check_permissions", {}).value(), "granted");
+    EXPECT_EQ(facility.run(notifier, "is_permission_granted", {}).value(), false);
+    EXPECT_EQ(facility.run(notifier, "permission_state", {}).value(), "default");
+    EXPECT_EQ(facility.run(notifier, "request_permission", {}).value(), "granted");
+    EXPECT_EQ(facility.run(notifier, "is_permission_granted", {}).value(), true);
+    EXPECT_EQ(facility.run(notifier, "permission_state", {}).value(), "granted");
+    EXPECT_EQ(facility.run(notifier, "check_permissions", {}).value(), "granted");
 }
 
 TEST(NotificationFacility, NotifyShowsTitleAndBodyOnlyOnceGranted) {
-    auto& notifier = install_notifier();
+    RecordingNotifier notifier;
     NotificationFacility facility;
     const json args = {{"options", {{"title", "エラー"}, {"body", "パスを開けませんでした: x"}}}};
-    auto refused = facility.run("notify", args);
+    auto refused = facility.run(notifier, "notify", args);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "Notification permission not granted");
     EXPECT_TRUE(notifier.shown.empty());
 
-    (void)facility.run("request_permission", {});
-    EXPECT_TRUE(facility.run("notify", args).ok());
-    EXPECT_TRUE(facility.run("notify", {{"options", {{"title", "only a title"}}}}).ok());
+    (void)facility.run(notifier, "request_permission", {});
+    EXPECT_TRUE(facility.run(notifier, "notify", args).ok());
+    EXPECT_TRUE(facility.run(notifier, "notify", {{"options", {{"title", "only a title"}}}}).ok());
     EXPECT_EQ(notifier.shown, (std::vector<std::pair<std::string, std::string>>{
                                   {"エラー", "パスを開けませんでした: x"}, {"only a title", ""}}));
 }
 
 TEST(NotificationFacility, BadOptionsAndOtherCommandsAreClearErrors) {
-    auto& notifier = install_notifier();
+    RecordingNotifier notifier;
     NotificationFacility facility;
-    (void)facility.run("request_permission", {});
+    (void)facility.run(notifier, "request_permission", {});
     for (const json& args : {json::object(), json{{"options", "x"}}, json{{"options", {{"body", "b"}}}},
                              json{{"options", {{"title", "t"}, {"body", 3}}}}}) {
-        EXPECT_FALSE(facility.run("notify", args).ok()) << args.dump();
+        EXPECT_FALSE(facility.run(notifier, "notify", args).ok()) << args.dump();
     }
-    auto channel = facility.run("create_channel", {});
+    auto channel = facility.run(notifier, "create_channel", {});
     ASSERT_FALSE(channel.ok());
     EXPECT_EQ(channel.error(), "Command plugin:notification|create_channel is not supported on this platform");
     EXPECT_TRUE(notifier.shown.empty());
 }
 
 TEST(NotificationFacility, PageScriptStartsFromTheHostsState) {
+    RecordingNotifier notifier;
     NotificationFacility facility;
     EXPECT_NE(facility.page_script().find("let permission = 'default';"), std::string::npos);
-    (void)facility.run("request_permission", {});
+    (void)facility.run(notifier, "request_permission", {});
     EXPECT_NE(facility.page_script().find("let permission = 'granted';"), std::string::npos);
 }
 

@@ -30,9 +30,9 @@ TEST(OpenerFacility, OpenUrlIsBoundByItsScope) {
         {"HTTPS://example.com", false},
     };
     for (const auto& c : cases) {
-        auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+        testing::RecordingOpener opener;
         OpenerFacility facility({});
-        auto outcome = facility.run("open_url", {{"url", c.url}}, url_scope());
+        auto outcome = facility.run(opener, "open_url", {{"url", c.url}}, url_scope());
         EXPECT_EQ(outcome.ok(), c.admitted) << c.url;
         if (c.admitted) {
             EXPECT_EQ(opener.calls, std::vector<std::string>{"url " + c.url});
@@ -44,28 +44,32 @@ TEST(OpenerFacility, OpenUrlIsBoundByItsScope) {
 }
 
 TEST(OpenerFacility, AnEmptyOrDenyingScopeAdmitsNothing) {
-    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+    testing::RecordingOpener opener;
     OpenerFacility facility({});
-    EXPECT_FALSE(facility.run("open_path", {{"path", "/tmp/a"}}, acl::CommandScope{}).ok());
+    EXPECT_FALSE(facility.run(opener, "open_path", {{"path", "/tmp/a"}}, acl::CommandScope{}).ok());
     const acl::CommandScope denying{{json{{"path", "**"}}}, {json{{"path", "/secret/**"}}}};
-    EXPECT_FALSE(facility.run("open_path", {{"path", "/secret/key"}}, denying).ok());
-    EXPECT_TRUE(facility.run("open_path", {{"path", "/tmp/a"}}, denying).ok());
+    EXPECT_FALSE(facility.run(opener, "open_path", {{"path", "/secret/key"}}, denying).ok());
+    EXPECT_TRUE(facility.run(opener, "open_path", {{"path", "/tmp/a"}}, denying).ok());
     EXPECT_EQ(opener.calls, std::vector<std::string>{"path /tmp/a"});
 }
 
 TEST(OpenerFacility, RevealChecksEveryPathBeforeOpeningAny) {
-    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+    testing::RecordingOpener opener;
     OpenerFacility facility({});
     const acl::CommandScope home_only{{json{{"path", "/home/**"}}}, {}};
-    EXPECT_FALSE(facility.run("reveal_item_in_dir", {{"paths", {"/home/a", "/etc/b"}}}, home_only).ok());
+    EXPECT_FALSE(facility.run(opener, "reveal_item_in_dir", {{"paths", {"/home/a", "/etc/b"}}}, home_only).ok());
     EXPECT_TRUE(opener.calls.empty());
-    EXPECT_TRUE(facility.run("reveal_item_in_dir", {{"paths", {"/home/a", "/home/b"}}}, path_scope()).ok());
+    EXPECT_TRUE(facility.run(opener, "reveal_item_in_dir", {{"paths", {"/home/a", "/home/b"}}}, path_scope()).ok());
     EXPECT_EQ(opener.calls, (std::vector<std::string>{"reveal /home/a", "reveal /home/b"}));
 }
 
 TEST(OpenerFacility, BadArgumentsAreClearErrors) {
-    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+    testing::RecordingOpener opener;
     OpenerFacility facility({});
+    // The host's commands and the facilities read text arguments alike.
+    EXPECT_EQ(facility.run(opener, "open_url", json::object(), url_scope()).error(),
+              "invalid args `url` for command `plugin:opener|open_url`: command plugin:opener|open_url missing "
+              "required key url");
     const std::vector<std::pair<std::string, json>> cases = {
         {"open_url", json::object()},
         {"open_url", {{"url", 5}}},
@@ -75,7 +79,7 @@ TEST(OpenerFacility, BadArgumentsAreClearErrors) {
         {"reveal_item_in_dir", {{"paths", {1}}}},
     };
     for (const auto& [command, args] : cases) {
-        EXPECT_FALSE(facility.run(command, args, command == "open_url" ? url_scope() : path_scope()).ok())
+        EXPECT_FALSE(facility.run(opener, command, args, command == "open_url" ? url_scope() : path_scope()).ok())
             << command << " " << args.dump();
     }
     EXPECT_TRUE(opener.calls.empty());
@@ -83,7 +87,7 @@ TEST(OpenerFacility, BadArgumentsAreClearErrors) {
 
 TEST(OpenerFacility, ATextHoldingNulNeverReachesTheOpener) {
     using namespace std::string_literals;
-    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
+    testing::RecordingOpener opener;
     OpenerFacility facility({});
     const std::vector<std::tuple<std::string, json, std::string>> cases = {
         {"open_path", {{"path", "/etc/hostname\0.txt"s}}, "the path holds a NUL character"},
@@ -91,11 +95,11 @@ TEST(OpenerFacility, ATextHoldingNulNeverReachesTheOpener) {
         {"reveal_item_in_dir", {{"paths", {"/tmp/a", "/etc/hostname\0.txt"s}}}, "the path holds a NUL character"},
     };
     for (const auto& [command, args, error] : cases) {
-        auto outcome = facility.run(command, args, command == "open_url" ? url_scope() : path_scope());
+        auto outcome = facility.run(opener, command, args, command == "open_url" ? url_scope() : path_scope());
         ASSERT_FALSE(outcome.ok()) << command;
         EXPECT_EQ(outcome.error(), error);
     }
-    auto shell = ShellFacility().run("open", {{"path", "https://a.example/\0x"s}});
+    auto shell = ShellFacility().run(opener, "open", {{"path", "https://a.example/\0x"s}});
     ASSERT_FALSE(shell.ok());
     EXPECT_EQ(shell.error(), "the address holds a NUL character");
     EXPECT_TRUE(opener.calls.empty());
@@ -123,17 +127,17 @@ TEST(ShellFacility, OpensOnlyWebMailAndTelephoneAddresses) {
         {"", false},
     };
     for (const auto& [address, opens] : cases) {
-        auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
-        auto outcome = ShellFacility().run("open", {{"path", address}});
+        testing::RecordingOpener opener;
+        auto outcome = ShellFacility().run(opener, "open", {{"path", address}});
         EXPECT_EQ(outcome.ok(), opens) << address;
         EXPECT_EQ(opener.calls.size(), opens ? 1u : 0u) << address;
     }
 }
 
 TEST(ShellFacility, RefusesAProgramToOpenWith) {
-    auto& opener = testing::install<testing::RecordingOpener>(platform::set_opener);
-    EXPECT_FALSE(ShellFacility().run("open", {{"path", "https://a.example"}, {"with", "/bin/sh"}}).ok());
-    EXPECT_FALSE(ShellFacility().run("execute", {{"program", "sh"}}).ok());
+    testing::RecordingOpener opener;
+    EXPECT_FALSE(ShellFacility().run(opener, "open", {{"path", "https://a.example"}, {"with", "/bin/sh"}}).ok());
+    EXPECT_FALSE(ShellFacility().run(opener, "execute", {{"program", "sh"}}).ok());
     EXPECT_TRUE(opener.calls.empty());
 }
 

@@ -16,7 +16,7 @@ using nlohmann::json;
 constexpr const char* recording_bridge = R"js(
 window.__calls = [];
 window.__answers = {};
-window.__TOVRANDEL_IPC__ = {
+window.__FW_IPC__ = {
   invoke(command, args) {
     window.__calls.push([command, args === undefined ? null : args]);
     const answer = window.__answers[command];

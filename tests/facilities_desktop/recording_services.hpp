@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 
 namespace fw::testing {
 
@@ -21,14 +21,5 @@ private:
         return {};
     }
 };
-
-// Installs a fresh service of type S for one test and gives access to it.
-template <class S, class Base>
-S& install(void (*set)(std::unique_ptr<Base>)) {
-    auto service = std::make_unique<S>();
-    S& ref = *service;
-    set(std::move(service));
-    return ref;
-}
 
 }  // namespace fw::testing

@@ -11,12 +11,12 @@
 #include "command_message.hpp"
 #include "fuzz_check.hpp"
 #include "fw/bounded_input.hpp"
-#include "fw/ipc_args.hpp"
+#include "fw/command_args.hpp"
 
 namespace {
 
 void check_string_arg(const fw::detail::CommandMessage& message, const std::string& key) {
-    const auto arg = fw::ipc::string_arg(message.payload, message.command, key);
+    const auto arg = fw::string_arg(message.payload, message.command, key);
     const auto* object = std::get_if<nlohmann::json>(&message.payload);
     const bool is_text = object && object->is_object() && object->contains(key) && (*object)[key].is_string();
     if (is_text) {

@@ -15,12 +15,13 @@
 
 #include "config/app_configuration.hpp"
 #include "config/page_assets.hpp"
-#include "fw/platform/services.hpp"
+#include "fw/services.hpp"
 #include "lib/close_handling.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/run.hpp"
 #include "lib/tray.hpp"
 #include "sni_peer.hpp"
+#include "fw/webkitgtk.hpp"
 
 namespace {
 
@@ -84,9 +85,9 @@ protected:
         char pattern[] = "/tmp/tray-host-XXXXXX";
         data_home_ = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-        auto opener = std::make_unique<RecordingOpener>();
+        auto opener = std::make_shared<RecordingOpener>();
         opener_ = opener.get();
-        fw::platform::set_opener(std::move(opener));
+        services_.opener = std::move(opener);
     }
 
     void TearDown() override {
@@ -104,7 +105,7 @@ protected:
     // Runs the program with `client` on a thread of its own, as a tray host would
     // reach it; gives the exit code.
     int run(const std::function<void(const fw::AppHandle&, SniPeer&)>& client) {
-        auto app = tovrandel::make_app_builder().build(
+        auto app = tovrandel::make_app_builder(services_).build(
             tovrandel::create_context_on_thread(tovrandel::context_thread_body, tovrandel::config::page_assets()));
         if (!app) {
             ADD_FAILURE() << app.error();
@@ -137,6 +138,7 @@ protected:
 
     std::filesystem::path data_home_;
     RecordingOpener* opener_ = nullptr;
+    fw::platform::Services services_;
 };
 
 TEST_F(TrayHost, StartsWithShowAndQuitAndARefreshWithoutLinksFileAddsTwoSeparators) {
@@ -296,7 +298,7 @@ TEST_F(TrayHost, HostActivationShowsAndFocusesMainWhileTheContextMenuDoesNot) {
         EXPECT_TRUE(main_visible(app));
         EXPECT_TRUE(on_main(app, [&] {
             // The focus request has been made to the window system once the window is mapped.
-            return bool(gtk_widget_get_mapped(GTK_WIDGET(app.get_window("main")->gtk_window())));
+            return bool(gtk_widget_get_mapped(GTK_WIDGET(fw::webkitgtk::gtk_window(*app.get_window("main")))));
         }));
         on_main(app, [&] { return app.get_window("main")->hide().ok(); });
         EXPECT_TRUE(peer.click(kShow));

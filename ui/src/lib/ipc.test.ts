@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { invoke, setInvokeForTests } from './ipc';
+import { invoke, setInvokeForTests } from '$lib/ipc';
 
 describe('invoke', () => {
 	afterEach(() => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { FakeHost } from '$lib/stores/fakeHost';
+import type { FakeHost } from '$lib/testing/fake_host';
 
 let host: FakeHost;
 let testing: typeof import('@testing-library/svelte');
@@ -8,7 +8,7 @@ let testing: typeof import('@testing-library/svelte');
 async function mountPage(files: Record<string, Record<string, unknown>> = {}, wrap?: (host: FakeHost) => unknown) {
 	vi.resetModules();
 	testing = await import('@testing-library/svelte');
-	const { installFakeHost } = await import('$lib/stores/fakeHost');
+	const { installFakeHost } = await import('$lib/testing/fake_host');
 	host = installFakeHost(files);
 	await wrap?.(host);
 	const { default: Page } = await import('./+page.svelte');

@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { setInvokeForTests, type InvokeArgs, type InvokeOptions } from '../ipc';
+import { setInvokeForTests, type InvokeArgs, type InvokeOptions } from '$lib/ipc';
 import * as clipboard from './clipboard';
 import * as dialog from './dialog';
 import { readTextFile, writeTextFile } from './fs';
+import * as host from './host';
 import * as notification from './notification';
 import * as opener from './opener';
 import { Store, load } from './store';
@@ -21,9 +22,13 @@ beforeEach(() => {
 });
 afterEach(() => setInvokeForTests(undefined));
 
-describe('facility clients send the wire contract', () => {
+describe('clients send the wire contract', () => {
 	const store = new Store(7);
 	const cases: [string, () => Promise<unknown>, string, InvokeArgs?][] = [
+		['launch link', () => host.launchLink('C:\\a'), 'launch_link', { path: 'C:\\a' }],
+		['reveal link', () => host.revealLink('/tmp/a'), 'reveal_link', { path: '/tmp/a' }],
+		['open terminal', () => host.openTerminal('D:\\work'), 'open_terminal', { path: 'D:\\work' }],
+		['refresh tray menu', () => host.refreshTrayMenu(), 'refresh_tray_menu', undefined],
 		['store load', () => load('links.json'), 'plugin:store|load', { path: 'links.json' }],
 		['store load with options', () => Store.load('a.json', { x: 1 }), 'plugin:store|load', { path: 'a.json', options: { x: 1 } }],
 		['store find', () => Store.find('a.json'), 'plugin:store|get_store', { path: 'a.json' }],

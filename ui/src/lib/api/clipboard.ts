@@ -1,4 +1,4 @@
-import { invoke } from '../ipc';
+import { invoke } from '$lib/ipc';
 
 export async function writeText(text: string): Promise<void> {
 	await invoke('plugin:clipboard-manager|write_text', { text });

@@ -1,4 +1,4 @@
-import { invoke } from '../ipc';
+import { invoke } from '$lib/ipc';
 
 type Bytes = ArrayBuffer | ArrayBufferView | number[];
 

@@ -1,4 +1,4 @@
-import { invoke } from '../ipc';
+import { invoke } from '$lib/ipc';
 
 export type Permission = 'granted' | 'denied' | 'default';
 

@@ -1,4 +1,4 @@
-import { invoke } from '../ipc';
+import { invoke } from '$lib/ipc';
 
 function withProgram(args: Record<string, unknown>, program?: string): Record<string, unknown> {
 	return program === undefined ? args : { ...args, with: program };

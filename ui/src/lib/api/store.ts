@@ -1,4 +1,4 @@
-import { invoke } from '../ipc';
+import { invoke } from '$lib/ipc';
 
 /** A key-value document kept by the host in one JSON file, addressed by its resource id. */
 export class Store {

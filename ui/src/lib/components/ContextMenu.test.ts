@@ -1,21 +1,15 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
-import { afterEach, describe, expect, it, vi, type Mock } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { LinkItem } from '$lib/stores/links.svelte';
+import { linkItem } from '$lib/testing/link_item';
+import { recordingActions } from '$lib/testing/recording_actions';
 import ContextMenu from './ContextMenu.svelte';
 
-const handlerNames = [
-	'onClose', 'onEdit', 'onDelete', 'onOpen', 'onCopy', 'onPin', 'onFavorite', 'onReveal', 'onTerminal'
-] as const;
-
-function renderMenu(props: Partial<{ x: number; y: number; isPinned: boolean; isFavorite: boolean; isUrl: boolean; isGroup: boolean; label: string }>) {
-	const handlers = Object.fromEntries(handlerNames.map((name) => [name, vi.fn<() => void>()])) as Record<
-		(typeof handlerNames)[number],
-		Mock<() => void>
-	>;
-	const view = render(ContextMenu, {
-		x: 20, y: 30, isPinned: false, isFavorite: false, isUrl: false, isGroup: false, label: '開く',
-		...handlers, ...props
-	});
-	return { handlers, ...view };
+function renderMenu(link: LinkItem = linkItem({ id: 'a', path: 'C:\\data' }), at = { x: 20, y: 30 }) {
+	const actions = recordingActions();
+	const onClose = vi.fn<() => void>();
+	const view = render(ContextMenu, { ...at, link, actions, onClose });
+	return { actions, onClose, ...view };
 }
 
 /** The menu's rows as texts, with "—" for a separator. */
@@ -32,40 +26,46 @@ describe('ContextMenu items', () => {
 	it.each([
 		[
 			'a local link',
-			{ label: 'フォルダ' },
+			linkItem({ id: 'a', path: 'C:\\data' }),
 			['編集', '削除', '—', 'フォルダ', 'パスをコピー', '—', 'ピン留め', 'お気に入りに追加', '—', 'フォルダを開く', 'ターミナルを開く']
 		],
 		[
 			'a pinned favourite web address',
-			{ isUrl: true, isPinned: true, isFavorite: true, label: 'ブラウザ' },
+			linkItem({ id: 'w', path: 'https://a', isPinned: true, isFavorite: true }),
 			['編集', '削除', '—', 'ブラウザ', 'パスをコピー', '—', 'ピン留め解除', 'お気に入り解除']
 		],
 		[
 			'a group',
-			{ isGroup: true, label: '開く' },
+			linkItem({ id: 'g', isGroup: true, linkIds: ['a'] }),
 			['編集', '削除', '—', '一括起動', '—', 'ピン留め', 'お気に入りに追加']
+		],
+		[
+			'a stored record without a path',
+			{ id: 's', name: 'S' } as LinkItem,
+			['編集', '削除', '—', '開く', 'パスをコピー', '—', 'ピン留め', 'お気に入りに追加', '—', 'フォルダを開く', 'ターミナルを開く']
 		]
-	])('for %s', (_, props, expected) => {
-		renderMenu(props);
+	])('for %s', (_, link, expected) => {
+		renderMenu(link);
 		expect(rows()).toEqual(expected);
 	});
 
-	it('starts the chosen action and closes', async () => {
-		const { handlers } = renderMenu({});
+	it('starts the chosen action on its record and closes', async () => {
+		const link = linkItem({ id: 'a', path: 'C:\\data' });
+		const { actions, onClose } = renderMenu(link);
 		await fireEvent.click(screen.getByRole('menuitem', { name: 'ターミナルを開く' }));
-		expect(handlers.onTerminal).toHaveBeenCalledOnce();
-		expect(handlers.onClose).toHaveBeenCalledOnce();
-		expect(handlers.onOpen).not.toHaveBeenCalled();
+		expect(actions.openTerminal.mock.calls).toEqual([[link]]);
+		expect(onClose).toHaveBeenCalledOnce();
+		expect(actions.open).not.toHaveBeenCalled();
 	});
 
 	it('closes on a click or a right-click on the layer behind it, without the default menu', async () => {
-		const { handlers, container } = renderMenu({});
+		const { onClose, container } = renderMenu();
 		const layer = container.querySelector('[data-menu-layer]')!;
 		await fireEvent.click(layer);
 		const rightClick = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
 		layer.dispatchEvent(rightClick);
 		expect(rightClick.defaultPrevented).toBe(true);
-		expect(handlers.onClose).toHaveBeenCalledTimes(2);
+		expect(onClose).toHaveBeenCalledTimes(2);
 	});
 });
 
@@ -76,7 +76,7 @@ describe('ContextMenu placement', () => {
 		);
 		vi.stubGlobal('innerWidth', 1024);
 		vi.stubGlobal('innerHeight', 768);
-		renderMenu({ x: 1000, y: 700 });
+		renderMenu(undefined, { x: 1000, y: 700 });
 		await Promise.resolve();
 		const menu = screen.getByRole('menu');
 		expect([menu.style.left, menu.style.top]).toEqual(['822px', '458px']);
@@ -84,7 +84,7 @@ describe('ContextMenu placement', () => {
 	});
 
 	it('stays at the pointer when it fits', () => {
-		renderMenu({ x: 40, y: 50 });
+		renderMenu(undefined, { x: 40, y: 50 });
 		const menu = screen.getByRole('menu');
 		expect([menu.style.left, menu.style.top]).toEqual(['40px', '50px']);
 	});

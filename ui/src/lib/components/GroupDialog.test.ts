@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
-import { linkItem } from '$lib/list/test_links';
+import { linkItem } from '$lib/testing/link_item';
 import GroupDialog from './GroupDialog.svelte';
 
 const links = [

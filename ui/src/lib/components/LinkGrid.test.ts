@@ -1,8 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
-import { linkItem } from '$lib/list/test_links';
+import { linkItem } from '$lib/testing/link_item';
+import { recordingActions } from '$lib/testing/recording_actions';
 import LinkGrid from './LinkGrid.svelte';
-import { recordingActions } from './test_actions';
 
 const links = [
 	linkItem({ id: 'a', name: 'A', path: 'C:\\a', category: '' }),

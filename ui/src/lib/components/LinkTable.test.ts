@@ -1,11 +1,11 @@
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { LinkEditor } from '$lib/list/link_editor.svelte';
-import { linkItem } from '$lib/list/test_links';
 import { overscanRows } from '$lib/list/visible_window';
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
+import { linkItem } from '$lib/testing/link_item';
+import { recordingActions } from '$lib/testing/recording_actions';
 import LinkTable from './LinkTable.svelte';
-import { recordingActions } from './test_actions';
 
 function renderTable(links: LinkItem[], update = vi.fn(async () => {}), viewport = { top: 0, height: 800 }) {
 	const editor = new LinkEditor(update);

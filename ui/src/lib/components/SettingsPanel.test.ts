@@ -1,8 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
-import { installFakeHost } from '$lib/stores/fakeHost';
-import { settingsStore } from '$lib/stores/settings';
+import { settingsStore } from '$lib/stores/settings.svelte';
+import { installFakeHost } from '$lib/testing/fake_host';
 import SettingsPanel from './SettingsPanel.svelte';
 
 afterEach(() => setInvokeForTests(undefined));

@@ -1,4 +1,4 @@
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
 
 type TextMember = 'name' | 'path' | 'category';
 

@@ -1,4 +1,4 @@
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
 import { loweredFields } from './fields';
 
 /** Records whose name, path or category contains the search text, ignoring case; the text is not trimmed. */

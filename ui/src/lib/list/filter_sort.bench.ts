@@ -1,8 +1,8 @@
 import { bench, describe } from 'vitest';
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
+import { linkItem } from '$lib/testing/link_item';
 import { filterLinks } from './filter';
 import { sortLinks } from './sort';
-import { linkItem } from './test_links';
 
 // The list view's work on 5,000 records: a keystroke filters the sorted list; a sort change sorts it.
 const links: LinkItem[] = Array.from({ length: 5000 }, (_, i) =>

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
+import { linkItem } from '$lib/testing/link_item';
 import { filterLinks } from './filter';
 import { sortLinks, toggleSort, type SortOrder } from './sort';
-import { linkItem } from './test_links';
 
 const ids = (links: LinkItem[]) => links.map((l) => l.id);
 

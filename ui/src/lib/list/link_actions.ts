@@ -1,5 +1,7 @@
-import { copyPath, launchGroup, launchPath, openTerminalAt, revealPath } from '$lib/actions/open';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { copyPath, launchGroup, launchPath, openTerminalAt, revealPath } from '$lib/operations/open';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
+import { textOf } from './fields';
+import { actionLabel, isWebAddress } from './labels';
 import type { LinkEditor } from './link_editor.svelte';
 
 /** Everything a list entry offers, by its buttons and by its right-click menu. */
@@ -12,6 +14,33 @@ export interface LinkActions {
 	toggleFavorite(link: LinkItem): void;
 	reveal(link: LinkItem): void;
 	openTerminal(link: LinkItem): void;
+}
+
+/** The actions that depend on the entry; every entry offers edit, delete, pin and favourite. */
+export interface AvailableActions {
+	/** The path is a web address: the open action uses the browser. */
+	web: boolean;
+	/** A group: the open action opens its members together. */
+	openGroup: boolean;
+	openLabel: string;
+	copy: boolean;
+	reveal: boolean;
+	openTerminal: boolean;
+}
+
+/** What one entry offers, the same in the table, the grid and the right-click menu. */
+export function availableActions(link: LinkItem): AvailableActions {
+	const path = textOf(link, 'path');
+	const web = isWebAddress(path);
+	const group = Boolean(link.isGroup);
+	return {
+		web,
+		openGroup: group,
+		openLabel: group ? '一括起動' : actionLabel(path),
+		copy: !group,
+		reveal: !group && !web,
+		openTerminal: !group && !web
+	};
 }
 
 export function createLinkActions(editor: LinkEditor): LinkActions {

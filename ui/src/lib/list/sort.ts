@@ -1,4 +1,4 @@
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
 import { loweredFields } from './fields';
 
 export type SortKey = 'manual' | 'name' | 'category';

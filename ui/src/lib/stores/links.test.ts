@@ -1,9 +1,8 @@
-import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { stubNotifications } from '../actions/testDoubles';
-import { settle, type FakeHost } from './fakeHost';
-import type { LinkItem, linkStore as LinkStore } from './links';
-import type { fileProblems as FileProblems } from './storedDocument';
+import { stubNotifications } from '$lib/testing/doubles';
+import { settle, type FakeHost } from '$lib/testing/fake_host';
+import type { LinkItem, linkStore as LinkStore } from './links.svelte';
+import type { fileProblems as FileProblems } from './stored_document.svelte';
 
 let linkStore: typeof LinkStore;
 let fileProblems: typeof FileProblems;
@@ -26,14 +25,14 @@ async function start(list?: LinkItem[]): Promise<void> {
 /** A fresh store module (and bridge) over a fake host whose links.json is `doc`. */
 async function startWith(doc?: Record<string, unknown>): Promise<void> {
 	vi.resetModules();
-	const { installFakeHost } = await import('./fakeHost');
+	const { installFakeHost } = await import('$lib/testing/fake_host');
 	host = installFakeHost(doc ? { 'links.json': doc } : {});
-	({ linkStore } = await import('./links'));
-	({ fileProblems } = await import('./storedDocument'));
+	({ linkStore } = await import('./links.svelte'));
+	({ fileProblems } = await import('./stored_document.svelte'));
 }
 
 const saved = () => host.files['links.json']?.links as LinkItem[] | undefined;
-const ids = () => get(linkStore).map((link) => link.id);
+const ids = () => linkStore.current.map((link) => link.id);
 
 beforeEach(() => {
 	consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -47,13 +46,13 @@ describe('adding', () => {
 	it('publishes at once, then loads, sets, saves and refreshes the tray', async () => {
 		await start();
 		await linkStore.add('Docs', 'https://example.com', '');
-		expect(get(linkStore)).toHaveLength(1);
+		expect(linkStore.current).toHaveLength(1);
 		expect(saved()).toBeUndefined();
 		await settle();
 		expect(host.commands()).toEqual(WRITE);
 		expect(host.calls[1][1]).toMatchObject({ key: 'links' });
-		expect(saved()).toEqual(get(linkStore));
-		const [made] = get(linkStore);
+		expect(saved()).toEqual(linkStore.current);
+		const [made] = linkStore.current;
 		expect(made.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
 		expect(made).toEqual({ id: made.id, name: 'Docs', path: 'https://example.com', category: 'Web', isPinned: false, isFavorite: false, isGroup: false, linkIds: [] });
 	});
@@ -67,14 +66,14 @@ describe('adding', () => {
 	])('path %s with category %j gets %s', async (path, category, expected) => {
 		await start();
 		await linkStore.add('n', path, category);
-		expect(get(linkStore)[0].category).toBe(expected);
+		expect(linkStore.current[0].category).toBe(expected);
 	});
 
 	it('makes groups with an empty path, the given members and "Group" by default', async () => {
 		await start([record('a'), record('b')]);
 		await linkStore.addGroup('G', '', ['b', 'a']);
 		await linkStore.addGroup('H', 'Work', []);
-		const [, , g, h] = get(linkStore);
+		const [, , g, h] = linkStore.current;
 		expect(g).toMatchObject({ name: 'G', path: '', category: 'Group', isGroup: true, linkIds: ['b', 'a'], isPinned: false, isFavorite: false });
 		expect(h.category).toBe('Work');
 		expect(g.id).not.toBe(h.id);
@@ -98,7 +97,7 @@ describe('changing records', () => {
 		await start([record('a'), record('g', { isGroup: true, path: '', linkIds: ['a'] })]);
 		await linkStore.togglePin('a');
 		await linkStore.update('a', { name: 'Renamed', path: 'C:\\b' });
-		expect(get(linkStore)[0]).toEqual(record('a', { isPinned: true, name: 'Renamed', path: 'C:\\b' }));
+		expect(linkStore.current[0]).toEqual(record('a', { isPinned: true, name: 'Renamed', path: 'C:\\b' }));
 		await linkStore.remove('a');
 		await settle();
 		expect(saved()).toEqual([record('g', { isGroup: true, path: '', linkIds: ['a'] })]);
@@ -138,7 +137,7 @@ describe('favourites', () => {
 		await linkStore.toggleFavorite('x');
 		await settle();
 		expect(host.calls).toEqual([]);
-		expect(get(linkStore)[10].isFavorite).toBe(false);
+		expect(linkStore.current[10].isFavorite).toBe(false);
 		expect(shown).toEqual([['お気に入り上限', { body: 'お気に入りは最大10件までです。既存のものを解除してから追加してください。' }]]);
 
 		await linkStore.toggleFavorite('f3');
@@ -174,7 +173,7 @@ describe('write failures', () => {
 			host.failing.set(command, 'disk full');
 			await linkStore.remove('a');
 			await settle();
-			expect(get(linkStore)).toEqual([]);
+			expect(linkStore.current).toEqual([]);
 			expect(host.commands()).not.toContain('refresh_tray_menu');
 			expect(consoleError).toHaveBeenCalledWith('Failed to persist links:', expect.objectContaining({ message: 'disk full' }));
 		}
@@ -203,14 +202,14 @@ describe('loading', () => {
 	])('with %s in links.json the list is %j', async (_name, doc, expected) => {
 		await startWith(doc);
 		await linkStore.load();
-		expect(get(linkStore)).toEqual(expected);
+		expect(linkStore.current).toEqual(expected);
 		expect(host.commands()).toEqual(['plugin:store|load', 'plugin:store|get']);
 	});
 
 	it('takes records lacking members unchanged', async () => {
 		const partial = [{ id: 'p', name: 'P', path: 'x' }];
 		await start(partial as LinkItem[]);
-		expect(get(linkStore)).toEqual(partial);
+		expect(linkStore.current).toEqual(partial);
 		expect(host.calls).toEqual([]);
 	});
 
@@ -224,7 +223,7 @@ describe('loading', () => {
 });
 
 describe('a stored list that cannot be taken', () => {
-	const problems = () => get(fileProblems).map(({ what, file, reason }) => ({ what, file, reason }));
+	const problems = () => fileProblems.current.map(({ what, file, reason }) => ({ what, file, reason }));
 	const stored = [record('s1'), record('s2'), record('s3'), record('s4'), record('s5')];
 
 	it('is shown, refuses every change with a notification, and once repaired is loaded before the change', async () => {
@@ -238,7 +237,7 @@ describe('a stored list that cannot be taken', () => {
 		await linkStore.remove('s1');
 		await linkStore.reorder('s1', 's2');
 		await settle();
-		expect(get(linkStore)).toEqual([]);
+		expect(linkStore.current).toEqual([]);
 		expect(host.commands()).not.toContain('plugin:store|set');
 		expect(notices.shown.map(([title, options]) => [title, options?.body])).toEqual(
 			Array(3).fill(['エラー', 'リンクのリストを変更できませんでした: cannot parse links.json: syntax error'])
@@ -263,14 +262,14 @@ describe('a stored list that cannot be taken', () => {
 		stubNotifications('granted', async () => 'granted');
 		await startWith({ links: value, other: 1 });
 		await linkStore.load();
-		expect(get(linkStore)).toEqual([]);
+		expect(linkStore.current).toEqual([]);
 		expect(problems()).toEqual([{ what: 'リンクのリスト', file: 'links.json', reason: expect.stringContaining(reason) }]);
 		expect(await linkStore.add('New', '/srv/new')).toBe(false);
 		await settle();
 		expect(host.files['links.json']).toEqual({ links: value, other: 1 });
 
 		host.files['links.json'] = { links: [record('fixed')], other: 1 };
-		await get(fileProblems)[0].retry();
+		await fileProblems.current[0].retry();
 		expect(ids()).toEqual(['fixed']);
 		expect(problems()).toEqual([]);
 	});

@@ -1,8 +1,7 @@
-import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { stubNotifications } from '../actions/testDoubles';
-import { settle, type FakeHost } from './fakeHost';
-import type { isTableView as IsTableView, settingsStore as SettingsStore } from './settings';
+import { stubNotifications } from '$lib/testing/doubles';
+import { settle, type FakeHost } from '$lib/testing/fake_host';
+import type { isTableView as IsTableView, settingsStore as SettingsStore } from './settings.svelte';
 
 let settingsStore: typeof SettingsStore;
 let isTableView: typeof IsTableView;
@@ -12,9 +11,9 @@ let consoleError: ReturnType<typeof vi.spyOn>;
 /** A fresh settings module (and bridge) over a fake host whose settings.json is `doc`. */
 async function start(doc?: Record<string, unknown>): Promise<void> {
 	vi.resetModules();
-	const { installFakeHost } = await import('./fakeHost');
+	const { installFakeHost } = await import('$lib/testing/fake_host');
 	host = installFakeHost(doc ? { 'settings.json': doc } : {});
-	({ settingsStore, isTableView } = await import('./settings'));
+	({ settingsStore, isTableView } = await import('./settings.svelte'));
 }
 
 const theme = () => document.documentElement.getAttribute('data-theme');
@@ -30,8 +29,8 @@ describe('loading settings', () => {
 	it('without a stored record keeps the starting record, applies no theme and writes nothing', async () => {
 		await start();
 		await settingsStore.load();
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
-		expect(isTableView(get(settingsStore))).toBe(true);
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(isTableView(settingsStore.current)).toBe(true);
 		expect(theme()).toBeNull();
 		expect(host.commands()).toEqual(['plugin:store|load', 'plugin:store|get']);
 	});
@@ -43,15 +42,15 @@ describe('loading settings', () => {
 	])('takes %j as stored and applies its theme', async (record, applied, table) => {
 		await start({ settings: record });
 		await settingsStore.load();
-		expect(get(settingsStore)).toEqual(record);
+		expect(settingsStore.current).toEqual(record);
 		expect(theme()).toBe(applied);
-		expect(isTableView(get(settingsStore))).toBe(table);
+		expect(isTableView(settingsStore.current)).toBe(table);
 	});
 
 	it.each([null, false, 0, ''])('ignores a stored %j', async (value) => {
 		await start({ settings: value });
 		await settingsStore.load();
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
 		expect(theme()).toBeNull();
 	});
 
@@ -59,7 +58,7 @@ describe('loading settings', () => {
 		await start({ settings: { theme: 'blue', viewMode: 'grid' } });
 		host.failing.set('plugin:store|get', 'unreadable');
 		await expect(settingsStore.load()).resolves.toBeUndefined();
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
 		expect(consoleError).toHaveBeenCalledWith('Failed to load settings:', expect.objectContaining({ message: 'unreadable' }));
 	});
 });
@@ -69,7 +68,7 @@ describe('changing settings', () => {
 		await start({ settings: { theme: 'green' }, other: 1 });
 		await settingsStore.load();
 		await settingsStore.setTheme('blue');
-		expect(get(settingsStore)).toEqual({ theme: 'blue' });
+		expect(settingsStore.current).toEqual({ theme: 'blue' });
 		expect(theme()).toBe('blue');
 		await settle();
 		expect(host.files['settings.json']).toEqual({ settings: { theme: 'blue' }, other: 1 });
@@ -79,7 +78,7 @@ describe('changing settings', () => {
 	it('setViewMode publishes and writes the record with the theme kept', async () => {
 		await start();
 		await settingsStore.setViewMode('grid');
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'grid' });
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'grid' });
 		await settle();
 		expect(saved()).toEqual({ theme: 'zinc', viewMode: 'grid' });
 		expect(theme()).toBeNull();
@@ -91,7 +90,7 @@ describe('changing settings', () => {
 		host.calls.length = 0;
 		host.failing.set('plugin:store|load', 'no store');
 		await expect(settingsStore.setTheme('rose')).rejects.toThrow('no store');
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
 		expect(theme()).toBeNull();
 		expect(consoleError).not.toHaveBeenCalled();
 	});
@@ -103,7 +102,7 @@ describe('changing settings', () => {
 		host.failing.set('plugin:store|load', 'no store');
 		await settingsStore.setViewMode('grid');
 		await settle();
-		expect(get(settingsStore).viewMode).toBe('grid');
+		expect(settingsStore.current.viewMode).toBe('grid');
 		expect(host.commands()).toEqual(['plugin:store|load']);
 		expect(consoleError).toHaveBeenCalledWith('Failed to save viewMode:', expect.objectContaining({ message: 'no store' }));
 	});
@@ -131,13 +130,13 @@ describe('a stored record that cannot be taken', () => {
 		await start(doc);
 		if (reason.startsWith('cannot')) host.failing.set('plugin:store|load', reason);
 		await settingsStore.load();
-		const { fileProblems } = await import('./storedDocument');
-		expect(get(fileProblems)).toEqual([expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })]);
+		const { fileProblems } = await import('./stored_document.svelte');
+		expect(fileProblems.current).toEqual([expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })]);
 
 		await settingsStore.setTheme('slate');
 		await settingsStore.setViewMode('grid');
 		await settle();
-		expect(get(settingsStore)).toEqual({ theme: 'zinc', viewMode: 'table' });
+		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
 		expect(host.files['settings.json']).toEqual(doc);
 		expect(notices.shown.map(([title]) => title)).toEqual(['エラー', 'エラー']);
 
@@ -146,6 +145,6 @@ describe('a stored record that cannot be taken', () => {
 		await settingsStore.setTheme('slate');
 		await settle();
 		expect(saved()).toEqual({ theme: 'slate', viewMode: 'grid' });
-		expect(get(fileProblems)).toEqual([]);
+		expect(fileProblems.current).toEqual([]);
 	});
 });

@@ -1,7 +1,6 @@
-import { get, writable } from 'svelte/store';
 import { load as loadStore, type Store } from '../api/store';
 import { applyTheme } from '../themes';
-import { errorText, StoredDocument } from './storedDocument';
+import { errorText, StoredDocument } from './stored_document.svelte';
 
 export type ViewMode = 'table' | 'grid';
 
@@ -14,7 +13,7 @@ export interface Settings {
 const SETTINGS_FILE = 'settings.json';
 const SETTINGS_KEY = 'settings';
 
-const settings = writable<Settings>({ theme: 'zinc', viewMode: 'table' });
+let settings = $state.raw<Settings>({ theme: 'zinc', viewMode: 'table' });
 
 /** The table shows only for "table"; every other view mode, an absent one included, shows the grid. */
 export function isTableView(record: Settings): boolean {
@@ -34,7 +33,7 @@ async function readSettings(again: boolean): Promise<string | null> {
 			return problem;
 		}
 		const record = stored as Settings;
-		settings.set(record);
+		settings = record;
 		applyTheme(record.theme);
 		return null;
 	} catch (error) {
@@ -52,7 +51,7 @@ function mayChange(): boolean | Promise<boolean> {
 
 /** Publishes the record and stores it in the background. */
 function publish(store: Store, record: Settings, failure: string): void {
-	settings.set(record);
+	settings = record;
 	store
 		.set(SETTINGS_KEY, record)
 		.then(() => store.save())
@@ -60,7 +59,10 @@ function publish(store: Store, record: Settings, failure: string): void {
 }
 
 export const settingsStore = {
-	subscribe: settings.subscribe,
+	/** The record as it stands; reading it in a component or effect tracks it. */
+	get current(): Settings {
+		return settings;
+	},
 
 	/**
 	 * Takes and applies the stored record when there is one. A failure goes to the console and is shown
@@ -74,7 +76,7 @@ export const settingsStore = {
 	async setTheme(theme: string): Promise<void> {
 		if (!(await mayChange())) return;
 		const store = await loadStore(SETTINGS_FILE);
-		publish(store, { ...get(settings), theme }, 'Failed to save theme:');
+		publish(store, { ...settings, theme }, 'Failed to save theme:');
 		applyTheme(theme);
 	},
 
@@ -89,9 +91,9 @@ export const settingsStore = {
 			store = await loadStore(SETTINGS_FILE);
 		} catch (error) {
 			console.error('Failed to save viewMode:', error);
-			settings.update((record) => ({ ...record, viewMode }));
+			settings = { ...settings, viewMode };
 			return;
 		}
-		publish(store, { ...get(settings), viewMode }, 'Failed to save viewMode:');
+		publish(store, { ...settings, viewMode }, 'Failed to save viewMode:');
 	}
 };

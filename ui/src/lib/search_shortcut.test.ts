@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { attachSearchShortcut, isSearchShortcut } from './searchShortcut';
+import { attachSearchShortcut, isSearchShortcut } from './search_shortcut';
 
 describe('isSearchShortcut', () => {
 	it.each([

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
+import { installBridge, stubNotifications } from '$lib/testing/doubles';
 import { notify } from './notify';
-import { installBridge, stubNotifications } from './testDoubles';
 
 let consoleError: ReturnType<typeof vi.spyOn>;
 

@@ -1,7 +1,6 @@
-import { get } from 'svelte/store';
 import * as dialog from '$lib/api/dialog';
 import { readTextFile, writeTextFile } from '$lib/api/fs';
-import { linkStore, type LinkData, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkData, type LinkItem } from '$lib/stores/links.svelte';
 
 export const CSV_HEADER = 'ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト';
 export const CSV_DEFAULT_FILE = 'links_backup.csv';
@@ -131,7 +130,7 @@ export function withUniqueIds(records: LinkItem[], taken: Iterable<string>, newI
 
 /** Writes the whole list to a CSV file chosen in a save dialog. Failures only reach the console. */
 export async function exportToCSV(): Promise<void> {
-	const list = get(linkStore);
+	const list = linkStore.current;
 	if (list.length === 0) return;
 	try {
 		const target = await dialog.save({ filters: CSV_FILTERS, defaultPath: CSV_DEFAULT_FILE });
@@ -153,6 +152,6 @@ export async function importFromCSV(): Promise<void> {
 		console.error('Failed to import CSV:', error);
 		return;
 	}
-	const taken = get(linkStore).map((link) => link.id);
+	const taken = linkStore.current.map((link) => link.id);
 	await linkStore.append(withUniqueIds(records, taken));
 }

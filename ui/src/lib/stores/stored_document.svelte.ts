@@ -1,5 +1,4 @@
-import { writable } from 'svelte/store';
-import { notify } from '../actions/notify';
+import { notify } from '../operations/notify';
 
 /** A stored document that could not be read, as the page shows it. */
 export interface FileProblem {
@@ -10,8 +9,14 @@ export interface FileProblem {
 	retry: () => Promise<void>;
 }
 
+let problems = $state.raw<FileProblem[]>([]);
+
 /** Every document that could not be read, in the order the problems arose. */
-export const fileProblems = writable<FileProblem[]>([]);
+export const fileProblems = {
+	get current(): FileProblem[] {
+		return problems;
+	}
+};
 
 /** The text a command failed with: the host rejects with a text, the page's own failures are errors. */
 export function errorText(error: unknown): string {
@@ -67,10 +72,7 @@ export class StoredDocument {
 		}
 		this.#loaded = reason === null;
 		this.#reason = reason;
-		fileProblems.update((problems) => {
-			const others = problems.filter((problem) => problem.file !== this.file);
-			if (reason === null) return others;
-			return [...others, { what: this.what, file: this.file, reason, retry: () => this.load() }];
-		});
+		const others = problems.filter((problem) => problem.file !== this.file);
+		problems = reason === null ? others : [...others, { what: this.what, file: this.file, reason, retry: () => this.load() }];
 	}
 }

@@ -1,5 +1,5 @@
 // An in-memory host for tests: the store facility's commands over saved documents, and a record of every call.
-import { setInvokeForTests, type InvokeArgs, type InvokeFn } from '../ipc';
+import { setInvokeForTests, type InvokeArgs, type InvokeFn } from '$lib/ipc';
 
 type Document = Record<string, unknown>;
 

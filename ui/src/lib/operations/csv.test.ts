@@ -1,9 +1,8 @@
-import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
+import { failWith, installBridge, type Answer, type TestBridge } from '$lib/testing/doubles';
 import { CSV_HEADER, exportToCSV, fromCsv, importFromCSV, parseCsvLine, toCsv, withUniqueIds } from './csv';
-import { failWith, installBridge, type Answer, type TestBridge } from './testDoubles';
 
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const ID_A = '3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b';
@@ -171,7 +170,7 @@ describe('importFromCSV', () => {
 			['plugin:dialog|open', { options: { filters: FILTERS, multiple: false } }, undefined],
 			['plugin:fs|read_text_file', { path: '/in/links.csv' }, undefined]
 		]);
-		const list = get(linkStore);
+		const list = linkStore.current;
 		expect(list).toEqual([existing, { ...link(list[1].id), name: '名前', category: '\ufffd', path: 'P', isPinned: true }]);
 		expect(list[1].id).toMatch(UUID);
 		await vi.waitFor(() => expect(bridge.commands()).toContain('refresh_tray_menu'));
@@ -187,7 +186,7 @@ describe('importFromCSV', () => {
 		const bridge = await withList(before, answers);
 		await importFromCSV();
 		expect(bridge.commands()).toEqual(commands);
-		expect(get(linkStore)).toEqual(before);
+		expect(linkStore.current).toEqual(before);
 		expect(consoleError).not.toHaveBeenCalled();
 	});
 
@@ -199,7 +198,7 @@ describe('importFromCSV', () => {
 		await withList(before, answers);
 		await importFromCSV();
 		expect(consoleError).toHaveBeenCalledWith('Failed to import CSV:', error);
-		expect(get(linkStore)).toEqual(before);
+		expect(linkStore.current).toEqual(before);
 	});
 
 	it('reads back what it exported, giving fresh ids to records already in the list', async () => {
@@ -217,7 +216,7 @@ describe('importFromCSV', () => {
 		});
 		await exportToCSV();
 		await importFromCSV();
-		const after = get(linkStore);
+		const after = linkStore.current;
 		expect(after.slice(0, 3)).toEqual(list);
 		const imported = after.slice(3);
 		expect(imported.map(({ id: _, ...rest }) => rest)).toEqual(list.map(({ id: _, ...rest }) => rest));
@@ -230,7 +229,7 @@ describe('importFromCSV', () => {
 	it('imports what the rules give from random bytes, keeping every record well formed and ids unique', async () => {
 		await withList([link(ID_A)], file(randomBytes(20_000, 7)));
 		await importFromCSV();
-		const list = get(linkStore);
+		const list = linkStore.current;
 		expect(list.length).toBeGreaterThan(1);
 		for (const record of list) {
 			expect([record.id, record.name, record.category, record.path].every((v) => typeof v === 'string')).toBe(true);
@@ -245,7 +244,7 @@ describe('importFromCSV', () => {
 		const huge = '長い,行'.repeat(250_000);
 		await withList([], file(bytesOf(`H\nN,"${huge}\nnext,row`)));
 		await importFromCSV();
-		const list = get(linkStore);
+		const list = linkStore.current;
 		expect(list.map((r) => r.name)).toEqual(['N', 'next']);
 		expect(list[0].category).toBe(huge);
 	});

@@ -1,6 +1,6 @@
 import { vi, type Mock } from 'vitest';
 import type { LinkActions } from '$lib/list/link_actions';
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
 
 type RecordingActions = { [K in keyof LinkActions]: Mock<(link: LinkItem) => void> };
 

@@ -1,7 +1,6 @@
-import { get, writable } from 'svelte/store';
-import { invoke } from '../api/core';
-import { load as loadStore } from '../api/store';
-import { errorText, StoredDocument } from './storedDocument';
+import * as host from '$lib/api/host';
+import { load as loadStore } from '$lib/api/store';
+import { errorText, StoredDocument } from './stored_document.svelte';
 
 export interface LinkItem {
 	id: string;
@@ -26,7 +25,8 @@ const LINKS_KEY = 'links';
 const FAVORITE_LIMIT_TITLE = 'お気に入り上限';
 const FAVORITE_LIMIT_BODY = 'お気に入りは最大10件までです。既存のものを解除してから追加してください。';
 
-const links = writable<LinkData>([]);
+// Replaced, never changed in place: records keep their identity (see `loweredFields`).
+let links = $state.raw<LinkData>([]);
 
 /** Why a stored `links` value is not a list of records, in the user's words; null when it is one. */
 function notAList(value: unknown): string | null {
@@ -50,7 +50,7 @@ async function readLinks(again: boolean): Promise<string | null> {
 			console.error('Failed to load links:', problem);
 			return problem;
 		}
-		links.set(stored as LinkData);
+		links = stored as LinkData;
 		return null;
 	} catch (error) {
 		console.error('Failed to load links:', error);
@@ -62,7 +62,7 @@ const storedLinks = new StoredDocument('リンクのリスト', LINKS_FILE, read
 
 /** Asks the host to rebuild the tray menu from the saved list, without waiting for it. */
 export function refreshTrayMenu(): void {
-	invoke('refresh_tray_menu').catch((error) => console.error('Failed to refresh tray menu:', error));
+	host.refreshTrayMenu().catch((error) => console.error('Failed to refresh tray menu:', error));
 }
 
 async function persistLinks(list: LinkData): Promise<void> {
@@ -84,8 +84,8 @@ async function persistLinks(list: LinkData): Promise<void> {
  */
 async function change(next: (list: LinkData) => LinkData): Promise<boolean> {
 	if (!storedLinks.loaded && !(await storedLinks.ready())) return false;
-	const list = next(get(links));
-	links.set(list);
+	const list = next(links);
+	links = list;
 	void persistLinks(list);
 	return true;
 }
@@ -107,7 +107,10 @@ function showFavoriteLimit(): void {
 }
 
 export const linkStore = {
-	subscribe: links.subscribe,
+	/** The list as it stands; reading it in a component or effect tracks it. */
+	get current(): LinkData {
+		return links;
+	},
 
 	/**
 	 * Takes the stored list when there is one. A failure goes to the console and is shown on the page
@@ -145,7 +148,7 @@ export const linkStore = {
 
 	/** Flips the favourite mark unless that would make more than ten favourites. */
 	async toggleFavorite(id: string): Promise<void> {
-		const list = get(links);
+		const list = links;
 		const found = list.find((link) => link.id === id);
 		if (!found) return;
 		const favorites = list.filter((link) => link.isFavorite).length;
@@ -172,7 +175,7 @@ export const linkStore = {
 	async reorder(draggedId: string, targetId: string): Promise<void> {
 		if (!storedLinks.loaded && !(await storedLinks.ready())) return;
 		const store = await loadStore(LINKS_FILE);
-		const copy = [...get(links)];
+		const copy = [...links];
 		const from = copy.findIndex((link) => link.id === draggedId);
 		const to = copy.findIndex((link) => link.id === targetId);
 		let written = Promise.resolve();
@@ -180,7 +183,7 @@ export const linkStore = {
 			copy.splice(to, 0, ...copy.splice(from, 1));
 			written = store.set(LINKS_KEY, copy).then(() => store.save());
 		}
-		links.set(copy);
+		links = copy;
 		await written;
 	}
 };

@@ -1,8 +1,7 @@
-import { get } from 'svelte/store';
 import { writeText } from '$lib/api/clipboard';
-import { invoke } from '$lib/api/core';
+import * as host from '$lib/api/host';
 import { openUrl } from '$lib/api/opener';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
 import { notify } from './notify';
 
 /** Pause after each member of a group has been opened. */
@@ -24,15 +23,18 @@ function pause(ms: number): Promise<void> {
 	return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-/** Web addresses get the browser instead of the folder and terminal actions. */
-function beginsWithHttp(path: string): boolean {
-	return path.startsWith('http');
+/**
+ * Web addresses get the browser instead of the folder and terminal actions. Stored records come
+ * unchecked: a path that is not a text goes to the host as it is, which refuses it.
+ */
+function beginsWithHttp(path: unknown): boolean {
+	return typeof path === 'string' && path.startsWith('http');
 }
 
 /** Asks the host to open a path; a failure is shown as a notification. */
 export async function launchPath(path: string): Promise<void> {
 	try {
-		await invoke('launch_link', { path });
+		await host.launchLink(path);
 	} catch (error) {
 		await reportFailure('Failed to open path:', 'パスを開けませんでした: ', error);
 	}
@@ -45,7 +47,7 @@ export async function launchPath(path: string): Promise<void> {
 export async function launchGroup(group: LinkItem): Promise<void> {
 	if (!Array.isArray(group.linkIds)) return;
 	const memberIds = new Set(group.linkIds);
-	const members = get(linkStore).filter((link) => !link.isGroup && memberIds.has(link.id));
+	const members = linkStore.current.filter((link) => !link.isGroup && memberIds.has(link.id));
 	for (const member of members) {
 		await launchPath(member.path);
 		await pause(GROUP_STEP_MS);
@@ -56,7 +58,7 @@ export async function launchGroup(group: LinkItem): Promise<void> {
 export async function revealPath(path: string): Promise<void> {
 	try {
 		if (beginsWithHttp(path)) await openUrl(path);
-		else await invoke('reveal_link', { path });
+		else await host.revealLink(path);
 	} catch (error) {
 		await reportFailure('Failed to reveal in explorer:', 'フォルダを開けませんでした: ', error);
 	}
@@ -66,7 +68,7 @@ export async function revealPath(path: string): Promise<void> {
 export async function openTerminalAt(path: string): Promise<void> {
 	if (beginsWithHttp(path)) return;
 	try {
-		await invoke('open_terminal', { path });
+		await host.openTerminal(path);
 	} catch (error) {
 		await reportFailure('Failed to open terminal:', 'コマンドプロンプトを開けませんでした: ', error);
 	}

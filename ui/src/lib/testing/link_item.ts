@@ -1,4 +1,4 @@
-import type { LinkItem } from '$lib/stores/links';
+import type { LinkItem } from '$lib/stores/links.svelte';
 
 /** A link record with every member set; `over` replaces some of them. */
 export function linkItem(over: Partial<LinkItem> & { id: string }): LinkItem {

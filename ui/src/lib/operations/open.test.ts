@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setInvokeForTests } from '$lib/ipc';
-import { linkStore, type LinkItem } from '$lib/stores/links';
+import { linkStore, type LinkItem } from '$lib/stores/links.svelte';
+import { failWith, installBridge, stubNotifications, type Answer, type Notifications } from '$lib/testing/doubles';
 import { copyPath, GROUP_STEP_MS, launchGroup, launchPath, openTerminalAt, revealPath } from './open';
-import { failWith, installBridge, stubNotifications, type Answer, type Notifications } from './testDoubles';
 
 let consoleError: ReturnType<typeof vi.spyOn>;
 let notifications: Notifications;
@@ -57,6 +57,19 @@ describe('single actions', () => {
 		await openTerminalAt(path);
 		expect(bridge.calls).toEqual([]);
 		expect(notifications.shown).toEqual([]);
+	});
+
+	it.each([
+		['openTerminalAt', openTerminalAt, 'open_terminal', 'Failed to open terminal:', 'コマンドプロンプトを開けませんでした: '],
+		['revealPath', revealPath, 'reveal_link', 'Failed to reveal in explorer:', 'フォルダを開けませんでした: ']
+	])('%s of a stored record without a path reports the host refusing it', async (_name, action, command, line, body) => {
+		const refusal = `command ${command} missing required key path`;
+		const bridge = installBridge({ [command]: failWith(refusal) });
+		const record = { id: 'a', name: 'A' } as LinkItem;
+		await expect(action(record.path)).resolves.toBeUndefined();
+		expect(bridge.calls).toEqual([[command, { path: undefined }, undefined]]);
+		expect(consoleError).toHaveBeenCalledWith(line, refusal);
+		expect(titles()).toEqual([['エラー', body + refusal]]);
 	});
 
 	it('copyPath writes the clipboard and shows "コピー成功"', async () => {

@@ -1,7 +1,7 @@
 import { render, screen } from '@testing-library/svelte';
 import { createRawSnippet } from 'svelte';
 import { describe, expect, it } from 'vitest';
-import Button from './button.svelte';
+import Button from './Button.svelte';
 
 const label = createRawSnippet(() => ({ render: () => '<span>Save</span>' }));
 

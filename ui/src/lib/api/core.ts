@@ -1,3 +1,0 @@
-// Host commands (`launch_link`, `refresh_tray_menu`, ...) go through the bridge as they are.
-export { invoke } from '../ipc';
-export type { InvokeArgs, InvokeFn, InvokeOptions } from '../ipc';

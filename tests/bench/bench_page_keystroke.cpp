@@ -1,5 +1,5 @@
 // The page's work per keystroke in the search field: filter, sort and render of the list, at
-// 1,000 and 5,000 records, in the real page in WebKitGTK.
+// 1,000 and 5,000 records, in the table and in the grid, in the real page in WebKitGTK.
 //
 // Each keystroke is timed in the page with performance.now() from just before the input event is
 // dispatched: its work until the page's effects have run and style and layout have been brought up to
@@ -91,8 +91,11 @@ double percentile(std::vector<double> values, double fraction) {
 int main() {
     std::printf("%-34s %8s %11s %11s %11s  %s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms", "goal");
     std::fflush(stdout);  // before the host is forked, which would print it again
+    for (const char* view : {"table", "grid"})
     for (const std::size_t records : {1'000, 5'000}) {
-        e2e::Host host(e2e::HostOptions::with_files({{"links.json", links_file(records)}}));
+        e2e::Host host(e2e::HostOptions::with_files(
+            {{"links.json", links_file(records)},
+             {"settings.json", std::string(R"({"settings": {"viewMode": ")") + view + R"("}})"}}));
         host.wait_for_page();
         // The list arrives all at once, so its first drawn row means every record is there.
         if (!host.wait_until(kDrawnRows + " > 0", std::chrono::seconds(30))) {
@@ -106,10 +109,10 @@ int main() {
         }
         const auto times = result["times"].get<std::vector<double>>();
         const auto work = result["work"].get<std::vector<double>>();
-        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", "work: script, style and layout", records,
-                    percentile(work, 0.5), percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
-        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", "to its painted frame", records, percentile(times, 0.5),
-                    percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
+        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " work: script, style, layout").c_str(),
+                    records, percentile(work, 0.5), percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
+        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " to its painted frame").c_str(), records,
+                    percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
         std::fflush(stdout);
     }
     return 0;

@@ -10,7 +10,7 @@ import LinkTable from './LinkTable.svelte';
 function renderTable(links: LinkItem[], update = vi.fn(async () => {}), viewport = { top: 0, height: 800 }) {
 	const editor = new LinkEditor(update);
 	const actions = recordingActions();
-	render(LinkTable, {
+	const { rerender } = render(LinkTable, {
 		links,
 		sort: { key: 'name', direction: 'desc' },
 		viewport,
@@ -24,7 +24,7 @@ function renderTable(links: LinkItem[], update = vi.fn(async () => {}), viewport
 		within(row(id))
 			.getAllByRole('button')
 			.map((b) => b.getAttribute('aria-label') ?? b.textContent?.trim());
-	return { editor, actions, row, buttons, update };
+	return { editor, actions, row, buttons, update, rerender };
 }
 
 describe('LinkTable', () => {
@@ -68,6 +68,24 @@ describe('LinkTable', () => {
 	it('reads "リンクがありません" with no records', () => {
 		renderTable([]);
 		expect(screen.getByRole('cell', { name: 'リンクがありません' }).getAttribute('colspan')).toBe('4');
+	});
+
+	it('reuses the row of a record that left for one that came, acting on the record it now shows', async () => {
+		const before = [linkItem({ id: 'a', path: 'https://a' }), linkItem({ id: 'b', path: 'https://b' })];
+		const { actions, row, buttons, rerender } = renderTable(before);
+		const rowOfA = row('a');
+		within(rowOfA).getByRole('button', { name: '編集' }).focus();
+		const fileLink = linkItem({ id: 'c', path: '/srv/c.txt', isPinned: true, isFavorite: true });
+		await rerender({ links: [before[1], fileLink] });
+		expect(row('c')).toBe(rowOfA);
+		expect(document.activeElement).toBe(document.body);
+		expect(buttons('c')).toEqual(['お気に入り解除', 'ピン留め解除', '編集', 'コピー', 'ターミナル', '開く', 'フォルダ', '削除']);
+		for (const label of ['編集', 'コピー', '開く', 'お気に入り解除', 'ピン留め解除', '削除']) {
+			await fireEvent.click(within(row('c')).getByRole('button', { name: label }));
+		}
+		for (const action of ['edit', 'copy', 'open', 'toggleFavorite', 'togglePin', 'remove'] as const) {
+			expect(actions[action]).toHaveBeenCalledExactlyOnceWith(fileLink);
+		}
 	});
 
 	it('draws only the rows near the view, keeping the height of the others as space', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { gridColumns, overscanRows, visibleRows } from './visible_window';
+import { gridColumns, overscanRows, RowSlots, visibleRows } from './visible_window';
 
 describe('visibleRows', () => {
 	it.each([
@@ -25,5 +25,25 @@ describe('gridColumns', () => {
 		[1920, 5]
 	])('%i pixels give %i columns', (width, columns) => {
 		expect(gridColumns(width)).toBe(columns);
+	});
+});
+
+describe('RowSlots', () => {
+	const slotsOf = (slots: RowSlots<string>, keys: string[]) => slots.place(keys).map((placed) => placed.slot);
+
+	it('keeps the slot of an entry still drawn and gives a new entry the slot of one gone', () => {
+		const slots = new RowSlots<string>((key) => key);
+		expect(slotsOf(slots, ['a', 'b', 'c'])).toEqual([0, 1, 2]);
+		expect(slotsOf(slots, ['c', 'd', 'a'])).toEqual([2, 1, 0]);
+		expect(slotsOf(slots, ['c', 'd', 'a'])).toEqual([2, 1, 0]);
+		expect(slotsOf(slots, ['e', 'f', 'g', 'h'])).toEqual([0, 1, 2, 3]);
+		expect(slotsOf(slots, ['h'])).toEqual([3]);
+		expect(slotsOf(slots, ['x', 'h', 'y'])).toEqual([0, 3, 1]);
+	});
+
+	it('gives an entry drawn twice two slots', () => {
+		const slots = new RowSlots<string>((key) => key);
+		expect(slotsOf(slots, ['a', 'a', 'b'])).toEqual([0, 1, 2]);
+		expect(new Set(slotsOf(slots, ['a', 'a'])).size).toBe(2);
 	});
 });

@@ -64,32 +64,37 @@ json grid_cards(Host& host, std::size_t count) {
             const std::string card = "document.querySelector('li[data-id=\"" + id + "\"]')";
             host.eval(card + ".scrollIntoView({ block: 'nearest' }); return null;");
             e2e::pause(host, 50ms);  // a scroll reaches the page's list at its next frame
-            // A pointer that lands while the list is still moving may leave the hover behind: try again.
-            bool shown = false;
-            for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            // A pointer that lands while the list is still moving may leave the hover behind, before or
+            // while the footer is measured: hover and measure again until the footer stayed shown.
+            json measured;
+            for (int attempt = 0; attempt < 5; ++attempt) {
                 move_pointer(host, host.eval("const box = " + card + ".getBoundingClientRect();"
                                              "return [box.left + 12 + " + std::to_string(attempt) + ", box.top + 6];"));
-                shown = host.wait_until("getComputedStyle(" + card + ".lastElementChild).visibility === 'visible'", 1s);
+                if (!host.wait_until("getComputedStyle(" + card + ".lastElementChild).visibility === 'visible'", 1s))
+                    continue;
+                measured = host.eval(
+                    "const card = " + card + ", footer = card.lastElementChild, box = card.getBoundingClientRect();"
+                    "const style = getComputedStyle(card), px = (v) => parseFloat(v);"
+                    "const left = box.left + px(style.borderLeftWidth) + px(style.paddingLeft);"
+                    "const right = box.right - px(style.borderRightWidth) - px(style.paddingRight);"
+                    "const bottom = box.bottom - px(style.borderBottomWidth) - px(style.paddingBottom);"
+                    "const buttons = [...footer.querySelectorAll('button')];"
+                    "const row = (b) => b.getBoundingClientRect();"
+                    "return { id: card.dataset.id, width: box.width, height: box.height, content: right - left,"
+                    "  footer: footer.scrollWidth, cut: card.scrollHeight > card.clientHeight,"
+                    "  shown: getComputedStyle(footer).visibility === 'visible',"
+                    "  used: buttons.reduce((sum, b) => sum + row(b).width, 0) +"
+                    "    (buttons.length - 1) * (parseFloat(getComputedStyle(footer).columnGap) || 0),"
+                    "  buttons: buttons.map((b) => {"
+                    "    const r = b.getBoundingClientRect();"
+                    "    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+                    "    return { label: b.textContent.trim() || b.getAttribute('aria-label'),"
+                    "      inside: r.left >= left - 0.5 && r.right <= right + 0.5 && r.bottom <= bottom + 0.5,"
+                    "      whole: b.scrollWidth <= b.clientWidth, clickable: b.contains(hit) }; }) };");
+                if (measured["shown"] == true) break;
             }
-            EXPECT_TRUE(shown) << "footer of card " << id << " under the pointer";
-            out.push_back(host.eval(
-                "const card = " + card + ", footer = card.lastElementChild, box = card.getBoundingClientRect();"
-                "const style = getComputedStyle(card), px = (v) => parseFloat(v);"
-                "const left = box.left + px(style.borderLeftWidth) + px(style.paddingLeft);"
-                "const right = box.right - px(style.borderRightWidth) - px(style.paddingRight);"
-                "const bottom = box.bottom - px(style.borderBottomWidth) - px(style.paddingBottom);"
-                "const buttons = [...footer.querySelectorAll('button')];"
-                "const row = (b) => b.getBoundingClientRect();"
-                "return { id: card.dataset.id, width: box.width, height: box.height, content: right - left,"
-                "  footer: footer.scrollWidth, cut: card.scrollHeight > card.clientHeight,"
-                "  used: buttons.reduce((sum, b) => sum + row(b).width, 0) +"
-                "    (buttons.length - 1) * (parseFloat(getComputedStyle(footer).columnGap) || 0),"
-                "  buttons: buttons.map((b) => {"
-                "    const r = b.getBoundingClientRect();"
-                "    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
-                "    return { label: b.textContent.trim() || b.getAttribute('aria-label'),"
-                "      inside: r.left >= left - 0.5 && r.right <= right + 0.5 && r.bottom <= bottom + 0.5,"
-                "      whole: b.scrollWidth <= b.clientWidth, clickable: b.contains(hit) }; }) };"));
+            EXPECT_TRUE(measured.is_object() && measured["shown"] == true) << "footer of card " << id << " under the pointer";
+            if (measured.is_object()) out.push_back(measured);
         }
         if (seen.size() >= count) break;
         scroll_list(host, "area.scrollTop + area.clientHeight");

@@ -12,7 +12,8 @@ fw::Context build_app_context(fw::EmbeddedAssets assets) {
     context.package_info = package_info();
     auto manifests = build_manifest_map();
     auto capability = build_main_capability();
-    context.runtime_authority = std::make_unique<fw::acl::RuntimeAuthority>(std::move(manifests), std::move(capability));
+    context.runtime_authority = std::make_unique<fw::acl::RuntimeAuthority>(std::move(manifests),
+                                                                            std::move(capability));
     context.default_window_icon = default_window_icon();
     return context;
 }

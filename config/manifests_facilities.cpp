@@ -49,33 +49,30 @@ void add_facility_manifests(fw::acl::ManifestMap& manifests) {
 
     manifests.insert_or_assign(
         "notification",
-        manifest_by_rule({"batch", "cancel", "check_permissions", "create_channel", "delete_channel",
-                          "get_active", "get_pending", "is_permission_granted", "list_channels", "notify",
-                          "permission_state", "register_action_types", "register_listener", "remove_active",
-                          "request_permission", "show"},
-                         {"allow-is-permission-granted", "allow-request-permission", "allow-notify",
-                          "allow-register-action-types", "allow-register-listener", "allow-cancel",
-                          "allow-get-pending", "allow-remove-active", "allow-get-active",
-                          "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels",
-                          "allow-delete-channel", "allow-create-channel", "allow-permission-state"}));
+        manifest_by_rule(
+            {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active", "get_pending",
+             "is_permission_granted", "list_channels", "notify", "permission_state", "register_action_types",
+             "register_listener", "remove_active", "request_permission", "show"},
+            {"allow-is-permission-granted", "allow-request-permission", "allow-notify", "allow-register-action-types",
+             "allow-register-listener", "allow-cancel", "allow-get-pending", "allow-remove-active", "allow-get-active",
+             "allow-check-permissions", "allow-show", "allow-batch", "allow-list-channels", "allow-delete-channel",
+             "allow-create-channel", "allow-permission-state"}));
 
     manifests.insert_or_assign("opener", opener_manifest());
 
-    manifests.insert_or_assign(
-        "shell", manifest_by_rule({"execute", "kill", "open", "spawn", "stdin_write"}, {"allow-open"}));
+    manifests.insert_or_assign("shell",
+                               manifest_by_rule({"execute", "kill", "open", "spawn", "stdin_write"}, {"allow-open"}));
 
     manifests.insert_or_assign(
-        "store",
-        manifest_by_rule({"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load",
-                          "reload", "reset", "save", "set", "values"},
-                         {"allow-load", "allow-get-store", "allow-set", "allow-get", "allow-has",
-                          "allow-delete", "allow-clear", "allow-reset", "allow-keys", "allow-values",
-                          "allow-entries", "allow-length", "allow-reload", "allow-save"}));
+        "store", manifest_by_rule({"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load",
+                                   "reload", "reset", "save", "set", "values"},
+                                  {"allow-load", "allow-get-store", "allow-set", "allow-get", "allow-has",
+                                   "allow-delete", "allow-clear", "allow-reset", "allow-keys", "allow-values",
+                                   "allow-entries", "allow-length", "allow-reload", "allow-save"}));
 
-    manifests.insert_or_assign(
-        "window-state",
-        manifest_by_rule({"filename", "restore_state", "save_window_state"},
-                         {"allow-filename", "allow-restore-state", "allow-save-window-state"}));
+    manifests.insert_or_assign("window-state",
+                               manifest_by_rule({"filename", "restore_state", "save_window_state"},
+                                                {"allow-filename", "allow-restore-state", "allow-save-window-state"}));
 }
 
 }  // namespace tovrandel::config

@@ -16,13 +16,12 @@ using fw::acl::Permission;
 
 // A folder word W stands for the base-folder variable "$" + upper-case W.
 constexpr std::array<std::string_view, 24> folder_words = {
-    "appcache", "appconfig", "appdata", "applocaldata", "applog", "audio",    "cache",    "config",
-    "data",     "desktop",   "document", "download",    "exe",    "font",     "home",     "localdata",
-    "log",      "picture",   "public",  "resource",     "runtime", "temp",    "template", "video"};
+    "appcache", "appconfig", "appdata",  "applocaldata", "applog",  "audio", "cache",    "config",
+    "data",     "desktop",   "document", "download",     "exe",     "font",  "home",     "localdata",
+    "log",      "picture",   "public",   "resource",     "runtime", "temp",  "template", "video"};
 
 // The word "app" stands for these five, in this order.
-constexpr std::array<std::string_view, 5> app_group = {"appconfig", "appdata", "applocaldata", "appcache",
-                                                       "applog"};
+constexpr std::array<std::string_view, 5> app_group = {"appconfig", "appdata", "applocaldata", "appcache", "applog"};
 
 // The three kinds of scope: the identifier's suffix and the patterns over one variable.
 struct ScopeKind {
@@ -30,9 +29,15 @@ struct ScopeKind {
     std::vector<std::string> (*patterns)(const std::string& variable);
 };
 constexpr std::array<ScopeKind, 3> scope_kinds = {{
-    {"", [](const std::string& v) { return std::vector<std::string>{v, v + "/*"}; }},
+    {"",
+     [](const std::string& v) {
+         return std::vector<std::string>{v, v + "/*"};
+     }},
     {"-index", [](const std::string& v) { return std::vector<std::string>{v}; }},
-    {"-recursive", [](const std::string& v) { return std::vector<std::string>{v, v + "/**"}; }},
+    {"-recursive",
+     [](const std::string& v) {
+         return std::vector<std::string>{v, v + "/**"};
+     }},
 }};
 
 // The six sets per folder word: the identifier's suffix, the command group and the scope kind.
@@ -79,8 +84,8 @@ void add_scopes(Manifest& fs) {
     for (const auto& kind : scope_kinds) {
         for (const auto word : folder_words) {
             const std::array<std::string_view, 1> one = {word};
-            fw::acl::add_permission(fs, scope_permission("scope-" + std::string(word) + std::string(kind.suffix),
-                                                         kind, one));
+            fw::acl::add_permission(
+                fs, scope_permission("scope-" + std::string(word) + std::string(kind.suffix), kind, one));
         }
         fw::acl::add_permission(fs, scope_permission("scope-app" + std::string(kind.suffix), kind, app_group));
     }
@@ -99,10 +104,32 @@ void add_folder_sets(Manifest& fs, std::string_view word) {
 
 Manifest build_fs_manifest() {
     Manifest fs = fw::acl::manifest_by_rule(
-        {"copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir", "open", "read", "read_dir",
-         "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "remove", "rename",
-         "seek", "size", "start_accessing_security_scoped_resource", "stat",
-         "stop_accessing_security_scoped_resource", "truncate", "unwatch", "watch", "write", "write_file",
+        {"copy_file",
+         "create",
+         "exists",
+         "fstat",
+         "ftruncate",
+         "lstat",
+         "mkdir",
+         "open",
+         "read",
+         "read_dir",
+         "read_file",
+         "read_text_file",
+         "read_text_file_lines",
+         "read_text_file_lines_next",
+         "remove",
+         "rename",
+         "seek",
+         "size",
+         "start_accessing_security_scoped_resource",
+         "stat",
+         "stop_accessing_security_scoped_resource",
+         "truncate",
+         "unwatch",
+         "watch",
+         "write",
+         "write_file",
          "write_text_file"},
         {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"});
 
@@ -117,19 +144,18 @@ Manifest build_fs_manifest() {
 
     fw::acl::add_permission(fs, named("create-app-specific-dirs", {"mkdir", "scope-app-index"}));
     fw::acl::add_permission(fs, named("read-all", {"read_dir", "read_file", "read", "open", "read_text_file",
-                                                   "read_text_file_lines", "read_text_file_lines_next", "seek",
-                                                   "stat", "lstat", "fstat", "exists", "watch", "unwatch"}));
+                                                   "read_text_file_lines", "read_text_file_lines_next", "seek", "stat",
+                                                   "lstat", "fstat", "exists", "watch", "unwatch"}));
     fw::acl::add_permission(fs, named("read-app-specific-dirs-recursive",
                                       {"read_dir", "read_file", "read_text_file", "read_text_file_lines",
                                        "read_text_file_lines_next", "exists", "scope-app-recursive"}));
     fw::acl::add_permission(fs, named("read-dirs", {"read_dir", "stat", "lstat", "fstat", "exists"}));
-    fw::acl::add_permission(fs, named("read-files", {"read_file", "read", "open", "read_text_file",
-                                                     "read_text_file_lines", "read_text_file_lines_next", "seek",
-                                                     "stat", "lstat", "fstat", "exists"}));
+    fw::acl::add_permission(
+        fs, named("read-files", {"read_file", "read", "open", "read_text_file", "read_text_file_lines",
+                                 "read_text_file_lines_next", "seek", "stat", "lstat", "fstat", "exists"}));
     fw::acl::add_permission(fs, named("read-meta", {"read_dir", "stat", "lstat", "fstat", "exists", "size"}));
-    fw::acl::add_permission(fs, named("write-all", {"mkdir", "create", "copy_file", "remove", "rename",
-                                                    "truncate", "ftruncate", "write", "write_file",
-                                                    "write_text_file"}));
+    fw::acl::add_permission(fs, named("write-all", {"mkdir", "create", "copy_file", "remove", "rename", "truncate",
+                                                    "ftruncate", "write", "write_file", "write_text_file"}));
     fw::acl::add_permission(fs, named("write-files", {"create", "copy_file", "remove", "rename", "truncate",
                                                       "ftruncate", "write", "write_file", "write_text_file"}));
 

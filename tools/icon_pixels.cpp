@@ -30,7 +30,8 @@ Pixels read_png(const std::string& path) {
         g_error_free(error);
         throw std::runtime_error("cannot read " + path + ": " + message);
     }
-    GdkPixbuf* with_alpha = gdk_pixbuf_get_has_alpha(pixbuf) ? g_object_ref(pixbuf) : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+    GdkPixbuf* with_alpha = gdk_pixbuf_get_has_alpha(pixbuf) ? g_object_ref(pixbuf)
+                                                             : gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
     Pixels pixels{gdk_pixbuf_get_width(with_alpha), gdk_pixbuf_get_height(with_alpha), {}};
     const int stride = gdk_pixbuf_get_rowstride(with_alpha);
     const guint8* data = gdk_pixbuf_read_pixels(with_alpha);
@@ -79,8 +80,7 @@ int main(int argc, char** argv) {
             source << array_of(array, pixels) << "\n";
             images << "{" << pixels.width << ", " << pixels.height << ", " << array << "}, ";
         }
-        source << "}  // namespace\n\nstd::vector<fw::Image> " << name << "() { return {" << images.str()
-               << "}; }\n";
+        source << "}  // namespace\n\nstd::vector<fw::Image> " << name << "() { return {" << images.str() << "}; }\n";
         if (!ns.empty()) source << "\n}  // namespace " << ns << "\n";
 
         std::ofstream out(argv[1], std::ios::binary);

@@ -127,7 +127,7 @@ fw::Result<LinkList> parse_link_data(std::string_view text) {
 }
 
 std::filesystem::path link_list_file(const std::optional<std::filesystem::path>& app_data_dir) {
-    const std::filesystem::path name = "links.json";
+    std::filesystem::path name = "links.json";
     if (!app_data_dir || app_data_dir->empty()) return name;
     return *app_data_dir / name;
 }

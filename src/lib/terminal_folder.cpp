@@ -6,9 +6,7 @@
 namespace tovrandel {
 namespace {
 
-bool is_separator(char c, PathRules rules) {
-    return c == '/' || (rules == PathRules::windows && c == '\\');
-}
+bool is_separator(char c, PathRules rules) { return c == '/' || (rules == PathRules::windows && c == '\\'); }
 
 bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -137,7 +137,8 @@ private:
         if (!refresh) return;
         LinkList favourites = list ? first_favourites(std::move(list.value())) : LinkList{};
         // Once the event loop is gone the task is dropped, and the favourites with it.
-        app.post([app, favourites = std::move(favourites)]() mutable { rebuild_tray_menu(app, std::move(favourites)); });
+        app.post(
+            [app, favourites = std::move(favourites)]() mutable { rebuild_tray_menu(app, std::move(favourites)); });
     }
 
     std::mutex mutex_;
@@ -179,7 +180,8 @@ void rebuild_tray_menu(const fw::AppHandle& app, LinkList favourites) {
     if (!tray) return;
     std::vector<fw::MenuEntry> entries{show_item(), fw::MenuSeparator{}};
     entries.reserve(favourites.size() + 4);
-    for (const auto& favourite : favourites) entries.emplace_back(fw::MenuItem{favourite_item_id(favourite), favourite.name});
+    for (const auto& favourite : favourites)
+        entries.emplace_back(fw::MenuItem{favourite_item_id(favourite), favourite.name});
     entries.emplace_back(fw::MenuSeparator{});
     entries.emplace_back(quit_item());
     (void)tray->set_menu(fw::Menu{std::move(entries)});

@@ -41,20 +41,36 @@ TEST_F(MainWindowAdmission, AdmitsEveryAllowedCommandWithItsEntryAndScope) {
 }
 
 TEST_F(MainWindowAdmission, RefusesWhatIsNotGranted) {
-    std::vector<std::string> refused = {
-        "plugin:window|set_title", "plugin:window|close", "plugin:window|create", "plugin:window|show",
-        "plugin:window|hide", "plugin:window|toggle_maximize", "plugin:dialog|message", "plugin:shell|execute",
-        "plugin:shell|spawn", "plugin:shell|kill", "plugin:shell|stdin_write", "plugin:fs|read_file",
-        "plugin:fs|remove", "plugin:webview|print", "plugin:webview|create_webview", "plugin:app|app_hide",
-        "plugin:clipboard-manager|read_image", "plugin:nonexistent|anything", "plugin:window|", "plugin:",
-        "plugin:store|get_stor", "plugin:core:window|title", "plugin:window|title ",
-        "plugin:window-state|filename", "plugin:window-state|restore_state",
-        "plugin:window-state|save_window_state"};
+    std::vector<std::string> refused = {"plugin:window|set_title",
+                                        "plugin:window|close",
+                                        "plugin:window|create",
+                                        "plugin:window|show",
+                                        "plugin:window|hide",
+                                        "plugin:window|toggle_maximize",
+                                        "plugin:dialog|message",
+                                        "plugin:shell|execute",
+                                        "plugin:shell|spawn",
+                                        "plugin:shell|kill",
+                                        "plugin:shell|stdin_write",
+                                        "plugin:fs|read_file",
+                                        "plugin:fs|remove",
+                                        "plugin:webview|print",
+                                        "plugin:webview|create_webview",
+                                        "plugin:app|app_hide",
+                                        "plugin:clipboard-manager|read_image",
+                                        "plugin:nonexistent|anything",
+                                        "plugin:window|",
+                                        "plugin:",
+                                        "plugin:store|get_stor",
+                                        "plugin:core:window|title",
+                                        "plugin:window|title ",
+                                        "plugin:window-state|filename",
+                                        "plugin:window-state|restore_state",
+                                        "plugin:window-state|save_window_state"};
     for (const auto& name : refused) {
         EXPECT_FALSE(from_main(name)) << name;
     }
-    EXPECT_EQ(fw::acl::not_allowed_text("plugin:dialog|message"),
-              "Command plugin:dialog|message not allowed by ACL");
+    EXPECT_EQ(fw::acl::not_allowed_text("plugin:dialog|message"), "Command plugin:dialog|message not allowed by ACL");
 }
 
 TEST_F(MainWindowAdmission, RefusesOtherOriginsAndWindows) {
@@ -150,9 +166,10 @@ TEST(CustomAdmission, DeniedTableContextsPatternsAndScopes) {
     EXPECT_EQ(nlohmann::json(main->scope.allow), nlohmann::json::parse(R"([{"path":"/home/**"}])"));
     EXPECT_EQ(nlohmann::json(main->scope.deny),
               nlohmann::json::parse(R"([{"path":"/home/*/.ssh/**"},{"path":"/home/secret/**"}])"));
-    for (const auto& [path, permitted] : std::vector<std::pair<const char*, bool>>{
-             {"/home/u/links.csv", true}, {"/home/u/.ssh/id_ed25519", false},
-             {"/home/secret/a", false}, {"/tmp/a", false}}) {
+    for (const auto& [path, permitted] : std::vector<std::pair<const char*, bool>>{{"/home/u/links.csv", true},
+                                                                                   {"/home/u/.ssh/id_ed25519", false},
+                                                                                   {"/home/secret/a", false},
+                                                                                   {"/tmp/a", false}}) {
         EXPECT_EQ(authority.scope_permits(*main, "path", path).value(), permitted) << path;
     }
     const auto tool = authority.resolve_access("plugin:fs|read_text_file", "tool-1", "x", app_origin);

@@ -38,12 +38,12 @@ TEST(MainCapability, EveryEntryIsLocalToWindowMain) {
         }
     }
     EXPECT_EQ(scoped, (std::map<std::uint64_t, std::string>{{1, "plugin:opener|open_url"},
-                                                             {2, "plugin:opener|open_path"},
-                                                             {3, "plugin:opener|reveal_item_in_dir"},
-                                                             {4, "plugin:fs|read_text_file"},
-                                                             {5, "plugin:fs|write_text_file"},
-                                                             {6, "plugin:fs|exists"},
-                                                             {7, "plugin:fs|stat"}}));
+                                                            {2, "plugin:opener|open_path"},
+                                                            {3, "plugin:opener|reveal_item_in_dir"},
+                                                            {4, "plugin:fs|read_text_file"},
+                                                            {5, "plugin:fs|write_text_file"},
+                                                            {6, "plugin:fs|exists"},
+                                                            {7, "plugin:fs|stat"}}));
 
     const auto any_path = nlohmann::json::parse(R"([{"path":"**"}])");
     ASSERT_EQ(capability.scopes.size(), 7u);

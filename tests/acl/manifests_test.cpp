@@ -38,9 +38,9 @@ std::size_t scope_entry_count(const fw::acl::Manifest& m) {
 
 TEST(ManifestMap, HoldsTheEighteenInByteOrder) {
     EXPECT_EQ(keys_of(manifests()),
-              (Strings{"clipboard-manager", "core", "core:app", "core:event", "core:image", "core:menu",
-                       "core:path", "core:resources", "core:tray", "core:webview", "core:window", "dialog", "fs",
-                       "notification", "opener", "shell", "store", "window-state"}));
+              (Strings{"clipboard-manager", "core", "core:app", "core:event", "core:image", "core:menu", "core:path",
+                       "core:resources", "core:tray", "core:webview", "core:window", "dialog", "fs", "notification",
+                       "opener", "shell", "store", "window-state"}));
     EXPECT_EQ(fw::acl::find_manifest(manifests(), "core:path:default"), nullptr);
     EXPECT_EQ(fw::acl::find_manifest(manifests(), "cor"), nullptr);
     const auto ref = fw::acl::split_member("core:path:default");
@@ -55,12 +55,24 @@ struct Counts {
 
 TEST(ManifestMap, CountsOfEveryManifest) {
     const std::vector<Counts> expected = {
-        {"clipboard-manager", 12, 0, 0, 0}, {"core", 0, 9, 0, 0},       {"core:app", 30, 8, 0, 0},
-        {"core:event", 8, 4, 0, 0},         {"core:image", 10, 5, 0, 0}, {"core:menu", 44, 22, 0, 0},
-        {"core:path", 16, 8, 0, 0},         {"core:resources", 2, 1, 0, 0}, {"core:tray", 24, 12, 0, 0},
-        {"core:webview", 36, 4, 0, 0},      {"core:window", 156, 28, 0, 0}, {"dialog", 10, 3, 0, 0},
-        {"fs", 140, 3, 151, 145},           {"notification", 32, 16, 0, 0}, {"opener", 7, 3, 0, 4},
-        {"shell", 10, 1, 0, 0},             {"store", 28, 14, 0, 0},    {"window-state", 6, 3, 0, 0},
+        {"clipboard-manager", 12, 0, 0, 0},
+        {"core", 0, 9, 0, 0},
+        {"core:app", 30, 8, 0, 0},
+        {"core:event", 8, 4, 0, 0},
+        {"core:image", 10, 5, 0, 0},
+        {"core:menu", 44, 22, 0, 0},
+        {"core:path", 16, 8, 0, 0},
+        {"core:resources", 2, 1, 0, 0},
+        {"core:tray", 24, 12, 0, 0},
+        {"core:webview", 36, 4, 0, 0},
+        {"core:window", 156, 28, 0, 0},
+        {"dialog", 10, 3, 0, 0},
+        {"fs", 140, 3, 151, 145},
+        {"notification", 32, 16, 0, 0},
+        {"opener", 7, 3, 0, 4},
+        {"shell", 10, 1, 0, 0},
+        {"store", 28, 14, 0, 0},
+        {"window-state", 6, 3, 0, 0},
     };
     ASSERT_EQ(expected.size(), manifests().size());
     for (const auto& c : expected) {
@@ -95,12 +107,24 @@ TEST(ManifestMap, FieldsAbsentThroughout) {
 
 // Every permission outside this list is "allow-D" allowing C alone or
 // "deny-D" denying C alone, and comes with its twin.
-const std::set<std::string> off_rule = {
-    "dialog/allow-ask", "dialog/allow-confirm", "dialog/deny-ask", "dialog/deny-confirm",
-    "opener/allow-default-urls", "fs/allow-read-text-file-lines", "fs/allow-write-file",
-    "fs/deny-webview-data-linux", "fs/deny-webview-data-windows", "fs/scope", "fs/create-app-specific-dirs",
-    "fs/read-all", "fs/read-app-specific-dirs-recursive", "fs/read-dirs", "fs/read-files", "fs/read-meta",
-    "fs/write-all", "fs/write-files"};
+const std::set<std::string> off_rule = {"dialog/allow-ask",
+                                        "dialog/allow-confirm",
+                                        "dialog/deny-ask",
+                                        "dialog/deny-confirm",
+                                        "opener/allow-default-urls",
+                                        "fs/allow-read-text-file-lines",
+                                        "fs/allow-write-file",
+                                        "fs/deny-webview-data-linux",
+                                        "fs/deny-webview-data-windows",
+                                        "fs/scope",
+                                        "fs/create-app-specific-dirs",
+                                        "fs/read-all",
+                                        "fs/read-app-specific-dirs-recursive",
+                                        "fs/read-dirs",
+                                        "fs/read-files",
+                                        "fs/read-meta",
+                                        "fs/write-all",
+                                        "fs/write-files"};
 
 TEST(ManifestMap, PermissionsFollowTheRuleBarTheExceptions) {
     for (const auto& [key, m] : manifests()) {
@@ -162,14 +186,17 @@ TEST(ManifestMap, PermissionLookups) {
         {"fs", "allow-write-file", true, {"write_file", "open", "write"}, {}},
         {"fs", "deny-write-file", true, {}, {"write_file"}},
         {"fs", "create-app-specific-dirs", true, {"mkdir", "scope-app-index"}, {}},
-        {"fs", "read-app-specific-dirs-recursive", true,
+        {"fs",
+         "read-app-specific-dirs-recursive",
+         true,
          {"read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next", "exists",
           "scope-app-recursive"},
          {}},
         {"fs", "read-meta", true, {"read_dir", "stat", "lstat", "fstat", "exists", "size"}, {}},
-        {"fs", "write-files", true,
-         {"create", "copy_file", "remove", "rename", "truncate", "ftruncate", "write", "write_file",
-          "write_text_file"},
+        {"fs",
+         "write-files",
+         true,
+         {"create", "copy_file", "remove", "rename", "truncate", "ftruncate", "write", "write_file", "write_text_file"},
          {}},
         {"fs", "deny-webview-data-linux", true, {}, {}},
         {"fs", "scope", true, {}, {}},
@@ -248,7 +275,8 @@ TEST(CoreDefaultSet, ReachesNinetyTwoCommands) {
     }
     EXPECT_EQ(reached.size(), 92u);
     EXPECT_TRUE(commands.contains("toolkit_version"));
-    for (const char* absent : {"create_webview", "print", "set_webview_zoom", "app_hide", "set_size", "toggle_maximize", "show"}) {
+    for (const char* absent :
+         {"create_webview", "print", "set_webview_zoom", "app_hide", "set_size", "toggle_maximize", "show"}) {
         EXPECT_FALSE(commands.contains(absent)) << absent;
     }
 }
@@ -272,8 +300,8 @@ TEST(FsManifest, ScopePermissions) {
           "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}},
         {"scope-app-index", {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}},
         {"scope-app-recursive",
-         {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**", "$APPLOCALDATA", "$APPLOCALDATA/**",
-          "$APPCACHE", "$APPCACHE/**", "$APPLOG", "$APPLOG/**"}},
+         {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**", "$APPLOCALDATA", "$APPLOCALDATA/**", "$APPCACHE",
+          "$APPCACHE/**", "$APPLOG", "$APPLOG/**"}},
         {"scope-home", {"$HOME", "$HOME/*"}},
         {"scope-home-index", {"$HOME"}},
         {"scope-exe-recursive", {"$EXE", "$EXE/**"}},
@@ -341,8 +369,7 @@ TEST(FsManifest, DefaultSetReachesNineNamesAndNothingDenied) {
         allowed.insert(allowed.end(), p->commands_allowed.begin(), p->commands_allowed.end());
     }
     EXPECT_EQ(allowed, (Strings{"mkdir", "scope-app-index", "read_dir", "read_file", "read_text_file",
-                                "read_text_file_lines", "read_text_file_lines_next", "exists",
-                                "scope-app-recursive"}));
+                                "read_text_file_lines", "read_text_file_lines_next", "exists", "scope-app-recursive"}));
 }
 
 TEST(OpenerManifest, DefaultUrlScope) {

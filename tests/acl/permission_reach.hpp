@@ -29,8 +29,7 @@ inline void reach_into(const fw::acl::ManifestMap& manifests, std::string_view m
 }
 
 inline std::vector<const fw::acl::Permission*> reach(const fw::acl::ManifestMap& manifests,
-                                                     std::string_view manifest_key,
-                                                     const fw::acl::PermissionSet& set) {
+                                                     std::string_view manifest_key, const fw::acl::PermissionSet& set) {
     std::vector<const fw::acl::Permission*> out;
     reach_into(manifests, manifest_key, set, out);
     return out;

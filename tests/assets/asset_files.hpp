@@ -24,8 +24,8 @@ inline std::map<std::string, Bytes> read_folder(const std::filesystem::path& roo
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
         if (!item.is_regular_file()) continue;
         std::ifstream in(item.path(), std::ios::binary);
-        files["/" + std::filesystem::relative(item.path(), root).generic_string()] =
-            Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files["/" + std::filesystem::relative(item.path(), root).generic_string()] = Bytes(
+            std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
 }

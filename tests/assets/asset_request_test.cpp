@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fw/assets.hpp"
 #include "fixture_assets.hpp"
+#include "fw/assets.hpp"
 
 namespace {
 
@@ -72,12 +72,14 @@ TEST(PercentDecodePath, DecodesEscapesAndReplacesInvalidUtf8) {
         {"/a%2Fb%41", "/a/bA"},
         {"%C3%A9", "é"},
         {"%E6%97%A5%E6%9C%AC", "日本"},
-        {"%zz%4%", "%zz%4%"},            // not an escape: kept as written
-        {"%E9", "\xEF\xBF\xBD"},          // lone Latin-1 byte
-        {"%C3", "\xEF\xBF\xBD"},          // truncated sequence
-        {"a%FF%FEb", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"%zz%4%", "%zz%4%"},     // not an escape: kept as written
+        {"%E9", "\xEF\xBF\xBD"},  // lone Latin-1 byte
+        {"%C3", "\xEF\xBF\xBD"},  // truncated sequence
+        {"a%FF%FEb",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b"},
         {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
-        {"caf\xC3\xA9", "café"},          // raw UTF-8 passes through
+        {"caf\xC3\xA9", "café"},                                // raw UTF-8 passes through
     };
     for (const auto& [text, decoded] : cases) EXPECT_EQ(fw::percent_decode_path(text), decoded) << text;
 }

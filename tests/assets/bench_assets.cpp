@@ -23,8 +23,8 @@ int main() {
     for (int round = 0; round < lookup_rounds; ++round) {
         for (const std::string& key : keys) found += assets.find(key) != nullptr;
     }
-    const double lookup_ns =
-        std::chrono::duration<double, std::nano>(clock::now() - start).count() / (double(lookup_rounds) * keys.size());
+    const double lookup_ns = std::chrono::duration<double, std::nano>(clock::now() - start).count() /
+                             (double(lookup_rounds) * keys.size());
 
     constexpr int decode_rounds = 200;
     std::size_t decoded_total = 0;

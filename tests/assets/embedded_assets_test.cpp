@@ -37,9 +37,9 @@ TEST(EmbeddedAssets, EveryFileIsStoredCompressedUnderItsKeyInByteOrder) {
         EXPECT_EQ(asset_files::brotli_decode(entry.stored), files.at(entry.key)) << entry.key;
         EXPECT_EQ(assets.get(entry.key), files.at(entry.key)) << entry.key;
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"/a b.css", "/about.html", "/app/Zeta.js", "/app/alpha.js",
-                                              "/café.txt", "/docs/index.html", "/empty.txt", "/favicon.svg",
-                                              "/index.html", "/logo.svg", "/version.json"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"/a b.css", "/about.html", "/app/Zeta.js", "/app/alpha.js", "/café.txt",
+                                              "/docs/index.html", "/empty.txt", "/favicon.svg", "/index.html",
+                                              "/logo.svg", "/version.json"}));
 }
 
 TEST(EmbeddedAssets, IdenticalFilesShareTheirStoredBytes) {

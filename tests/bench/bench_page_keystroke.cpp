@@ -5,9 +5,9 @@
 // dispatched: its work until the page's effects have run and style and layout have been brought up to
 // date (forced by reading a box; paint is not included), and its time until the frame that shows its
 // result has been rendered (a message posted from the next animation frame arrives after that frame's
-// style, layout and paint), so no figure of the second kind is below the wait for the next frame. The query is typed one letter at a time and then erased one letter at a time,
-// back to the whole list. The list draws only the rows in view, so the figure is the filter and sort
-// of all records plus the drawing of one window of rows.
+// style, layout and paint), so no figure of the second kind is below the wait for the next frame. The query is typed
+// one letter at a time and then erased one letter at a time, back to the whole list. The list draws only the rows in
+// view, so the figure is the filter and sort of all records plus the drawing of one window of rows.
 //
 // Run as: dbus-run-session -- xvfb-run -a bench_page_keystroke
 
@@ -52,7 +52,8 @@ const rendered = () => new Promise((done) => requestAnimationFrame(() => {
   channel.port1.onmessage = () => done();
   channel.port2.postMessage(null);
 }));
-const query = )" + nlohmann::json(kQuery).dump() + R"(;
+const query = )" +
+           nlohmann::json(kQuery).dump() + R"(;
 const texts = [];
 for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
 for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
@@ -70,10 +71,12 @@ const type = async (text) => {
   return performance.now() - start;
 };
 const times = [];
-for (let round = 0; round < )" + std::to_string(rounds) + R"(; ++round) {
+for (let round = 0; round < )" +
+           std::to_string(rounds) + R"(; ++round) {
   for (const text of texts) times.push(await type(text));
 }
-const last = )" + std::to_string(records - 1) + R"(;
+const last = )" +
+           std::to_string(records - 1) + R"(;
 await type('Link number ' + last);
 const lastFound = document.querySelector('section[data-view] [data-id="id-' + last + '"]') !== null;
 await type('');
@@ -89,31 +92,34 @@ double percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int main() {
-    std::printf("%-34s %8s %11s %11s %11s  %s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms", "goal");
+    std::printf("%-34s %8s %11s %11s %11s  %s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms",
+                "goal");
     std::fflush(stdout);  // before the host is forked, which would print it again
     for (const char* view : {"table", "grid"})
-    for (const std::size_t records : {1'000, 5'000}) {
-        e2e::Host host(e2e::HostOptions::with_files(
-            {{"links.json", links_file(records)},
-             {"settings.json", std::string(R"({"settings": {"viewMode": ")") + view + R"("}})"}}));
-        host.wait_for_page();
-        // The list arrives all at once, so its first drawn row means every record is there.
-        if (!host.wait_until(kDrawnRows + " > 0", std::chrono::seconds(30))) {
-            std::fprintf(stderr, "the list of %zu records was not drawn: %s\n", records, host.standard_error().c_str());
-            return 1;
+        for (const std::size_t records : {1'000, 5'000}) {
+            e2e::Host host(e2e::HostOptions::with_files(
+                {{"links.json", links_file(records)},
+                 {"settings.json", std::string(R"({"settings": {"viewMode": ")") + view + R"("}})"}}));
+            host.wait_for_page();
+            // The list arrives all at once, so its first drawn row means every record is there.
+            if (!host.wait_until(kDrawnRows + " > 0", std::chrono::seconds(30))) {
+                std::fprintf(stderr, "the list of %zu records was not drawn: %s\n", records,
+                             host.standard_error().c_str());
+                return 1;
+            }
+            const nlohmann::json result = host.eval(typing_script(kRounds, records));
+            if (!result["lastFound"].get<bool>()) {
+                std::fprintf(stderr, "the search did not find the last of %zu records\n", records);
+                return 1;
+            }
+            const auto times = result["times"].get<std::vector<double>>();
+            const auto work = result["work"].get<std::vector<double>>();
+            std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n",
+                        (std::string(view) + " work: script, style, layout").c_str(), records, percentile(work, 0.5),
+                        percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
+            std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " to its painted frame").c_str(),
+                        records, percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
+            std::fflush(stdout);
         }
-        const nlohmann::json result = host.eval(typing_script(kRounds, records));
-        if (!result["lastFound"].get<bool>()) {
-            std::fprintf(stderr, "the search did not find the last of %zu records\n", records);
-            return 1;
-        }
-        const auto times = result["times"].get<std::vector<double>>();
-        const auto work = result["work"].get<std::vector<double>>();
-        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " work: script, style, layout").c_str(),
-                    records, percentile(work, 0.5), percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
-        std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " to its painted frame").c_str(), records,
-                    percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
-        std::fflush(stdout);
-    }
     return 0;
 }

@@ -63,8 +63,9 @@ public:
           }()) {}
     pid_t pid() const override { return host_.pid(); }
     std::pair<double, double> page_times_ms() override {
-        auto times = host_.eval("const p = performance.getEntriesByName('first-contentful-paint')[0];"
-                                "return [performance.timeOrigin, p ? performance.timeOrigin + p.startTime : 0];");
+        auto times = host_.eval(
+            "const p = performance.getEntriesByName('first-contentful-paint')[0];"
+            "return [performance.timeOrigin, p ? performance.timeOrigin + p.startTime : 0];");
         return {times[0].get<double>(), times[1].get<double>()};
     }
 
@@ -161,9 +162,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Side> sides;
-    sides.push_back({"program", [](const std::string& cache) { return std::make_unique<RunningProgram>(cache); }, {}, {}});
-    sides.push_back({"bare empty", [](const std::string& cache) { return std::make_unique<RunningBare>(false, cache); }, {}, {}});
-    sides.push_back({"bare text", [](const std::string& cache) { return std::make_unique<RunningBare>(true, cache); }, {}, {}});
+    sides.push_back(
+        {"program", [](const std::string& cache) { return std::make_unique<RunningProgram>(cache); }, {}, {}});
+    sides.push_back(
+        {"bare empty", [](const std::string& cache) { return std::make_unique<RunningBare>(false, cache); }, {}, {}});
+    sides.push_back(
+        {"bare text", [](const std::string& cache) { return std::make_unique<RunningBare>(true, cache); }, {}, {}});
     const auto scratch = e2e::make_temp_dir("tovrandel-bench");
     try {
         bench::ScreenWatch watch;
@@ -194,17 +198,19 @@ int main(int argc, char** argv) {
     row("window on screen (ms)", [](const Sample& s) { return s.screen.first_pixels_ms; });
     row("page's load start (ms)", [](const Sample& s) { return s.page_start_ms; });
     row("page's first contentful paint (ms)", [](const Sample& s) { return s.first_paint_ms; });
-    row("content on screen (ms)", [](const Sample& s) { return s.screen.content_ms; }, "/empty <= 1.10x");
+    row(
+        "content on screen (ms)", [](const Sample& s) { return s.screen.content_ms; }, "/empty <= 1.10x");
     {
         std::vector<double> values;
         for (const Side& side : sides) values.push_back(side.cold.screen.content_ms);
         print_row("content, cold shader cache (ms)", values, "/empty <= 1.50x (one run)");
     }
-    row("PSS, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.pss_kib); }, "/empty <= 0.90x");
+    row(
+        "PSS, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.pss_kib); }, "/empty <= 0.90x");
     row("USS, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.uss_kib); });
     row("private dirty, all processes (MiB)", [&](const Sample& s) { return mib(s.memory.dirty_kib); });
-    const std::pair<const char*, const char*> roles[] = {
-        {"web process", "WebKitWebProces"}, {"network process", "WebKitNetworkPr"}};
+    const std::pair<const char*, const char*> roles[] = {{"web process", "WebKitWebProces"},
+                                                         {"network process", "WebKitNetworkPr"}};
     for (const auto& [label, prefix] : roles) {
         const std::string pss = std::string("PSS, ") + label + " (MiB)", uss = std::string("USS, ") + label + " (MiB)";
         row(pss.c_str(), [&](const Sample& s) { return mib(s.memory.find(prefix).pss_kib); });

@@ -13,7 +13,7 @@ namespace bench {
 std::vector<pid_t> process_tree(pid_t root);
 
 struct ProcessMemory {
-    std::string name;      // the command name of /proc/PID/comm
+    std::string name;         // the command name of /proc/PID/comm
     std::size_t pss_kib = 0;  // proportional set size, from /proc/PID/smaps_rollup
     std::size_t uss_kib = 0;  // private memory: private clean and private dirty pages
     // Private dirty pages alone: what the process itself wrote. Unlike USS it does not move when

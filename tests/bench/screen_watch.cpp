@@ -59,7 +59,8 @@ ScreenWatch::Frame ScreenWatch::grab(double at_ms) {
     const int columns = width_ / kBlock, rows = height_ / kBlock;
     Frame frame{at_ms, std::vector<std::uint16_t>(std::size_t(columns) * std::size_t(rows))};
     for (int y = 0; y < rows * kBlock; ++y) {
-        const auto* line = reinterpret_cast<const std::uint8_t*>(image->data + std::ptrdiff_t(y) * image->bytes_per_line);
+        const auto* line = reinterpret_cast<const std::uint8_t*>(image->data +
+                                                                 std::ptrdiff_t(y) * image->bytes_per_line);
         std::uint16_t* out = &frame.blocks[std::size_t(y / kBlock) * std::size_t(columns)];
         for (int x = 0; x < columns * kBlock; ++x) {
             const std::uint8_t* pixel = line + 4 * x;
@@ -144,7 +145,9 @@ ScreenTimes ScreenWatch::finish() {
     // BENCH_TRACE_FRAMES=1 lists the frames, for a look at what a start draws.
     const bool trace = std::getenv("BENCH_TRACE_FRAMES") != nullptr;
     for (std::size_t i = 1; i < frames_.size(); ++i) {
-        if (trace) std::fprintf(stderr, "frame %6.1f ms: %zu blocks from the last\n", frames_[i].at_ms - start_ms_, differing(frames_[i], last));
+        if (trace)
+            std::fprintf(stderr, "frame %6.1f ms: %zu blocks from the last\n", frames_[i].at_ms - start_ms_,
+                         differing(frames_[i], last));
     }
     for (std::size_t i = 1; i < frames_.size(); ++i) {
         if (differing(frames_[i], last) <= kTolerance) {

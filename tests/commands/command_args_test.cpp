@@ -45,8 +45,8 @@ TEST(StringArg, WrongTypesNameTheKindFound) {
         {json{{"a", 1}}, "map"},
     };
     for (const auto& [value, kind] : cases) {
-        EXPECT_EQ(arg_error(json{{"path", value}}),
-                  "invalid args `path` for command `launch_link`: invalid type: " + kind + ", expected a borrowed string")
+        EXPECT_EQ(arg_error(json{{"path", value}}), "invalid args `path` for command `launch_link`: invalid type: " +
+                                                        kind + ", expected a borrowed string")
             << value.dump();
     }
 }

@@ -89,11 +89,14 @@ private:
     void poll(std::string script, std::function<bool(const std::string&)> done) {
         main().evaluate_script(script, [this, script, done](fw::Result<std::string> value) {
             if (value && done(value.value())) return;
-            g_timeout_add(50, [](gpointer data) {
-                std::unique_ptr<std::function<void()>> again(static_cast<std::function<void()>*>(data));
-                (*again)();
-                return G_SOURCE_REMOVE;
-            }, new std::function<void()>([this, script, done] { poll(script, done); }));
+            g_timeout_add(
+                50,
+                [](gpointer data) {
+                    std::unique_ptr<std::function<void()>> again(static_cast<std::function<void()>*>(data));
+                    (*again)();
+                    return G_SOURCE_REMOVE;
+                },
+                new std::function<void()>([this, script, done] { poll(script, done); }));
         });
     }
 
@@ -127,14 +130,17 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
         {{"launch_link", "{}"},
          {{"error", "invalid args `path` for command `launch_link`: command launch_link missing required key path"}}},
         {{"reveal_link", "new Uint8Array([47, 116])"},
-         {{"error", "invalid args `path` for command `reveal_link`: command reveal_link expected a value for key path "
-                    "but the IPC call used a bytes payload"}}},
+         {{"error",
+           "invalid args `path` for command `reveal_link`: command reveal_link expected a value for key path "
+           "but the IPC call used a bytes payload"}}},
         {{"open_terminal", "{path: 5}"},
-         {{"error", "invalid args `path` for command `open_terminal`: invalid type: integer `5`, expected a "
-                    "borrowed string"}}},
+         {{"error",
+           "invalid args `path` for command `open_terminal`: invalid type: integer `5`, expected a "
+           "borrowed string"}}},
         {{"launch_link", "{path: [\"x\"]}"},
-         {{"error", "invalid args `path` for command `launch_link`: invalid type: sequence, expected a borrowed "
-                    "string"}}},
+         {{"error",
+           "invalid args `path` for command `launch_link`: invalid type: sequence, expected a borrowed "
+           "string"}}},
     };
     std::vector<PageCall> page_calls;
     for (const auto& [call, answer] : table) page_calls.push_back(call);
@@ -145,7 +151,8 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     auto app = std::move(builder).build(std::move(context));
     ASSERT_TRUE(app.ok()) << app.error();
     PageDriver driver(app->handle(), page_calls);
-    g_timeout_add_seconds(60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
+    g_timeout_add_seconds(
+        60, [](gpointer) -> gboolean { std::abort(); }, nullptr);
     testing::internal::CaptureStdout();
     const int code = app->run_and_return([&](const fw::AppHandle&, fw::RunEvent& event) {
         if (std::holds_alternative<fw::run_event::Ready>(event)) driver.start();
@@ -161,8 +168,8 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     // The path way hands text with a scheme to the scheme's handler; a drive letter is no scheme.
     EXPECT_EQ(calls, (std::vector<std::string>{"url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
                                                "url Http://mixed.example/", "url mailto:someone@example.com",
-                                               "url file:///tmp", "path /srv/missing",
-                                               "reveal /srv/a.txt", "terminal /srv/missing-dir"}));
+                                               "url file:///tmp", "path /srv/missing", "reveal /srv/a.txt",
+                                               "terminal /srv/missing-dir"}));
     // One line per path command, before it acts; none for the refresh or for rejected calls.
     EXPECT_EQ(output,
               "DEBUG (Plugin): Launching path: https://example.com\n"

@@ -8,9 +8,9 @@
 
 #include <glib.h>
 
+#include "lib/page_commands.hpp"
 #include "linux_opener.hpp"
 #include "linux_services.hpp"
-#include "lib/page_commands.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -19,7 +19,8 @@ class DefaultHandlerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         xdg = new TempFolder("default-handler");
-        const auto handler = xdg->write("bin/handler", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.seen\"\n");
+        const auto handler = xdg->write(
+            "bin/handler", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.seen\"\n");
         ::chmod(handler.c_str(), 0755);
         xdg->write("data/applications/test-handler.desktop",
                    "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" + handler.string() +

@@ -149,13 +149,12 @@ private:
         g_main_context_push_thread_default(context);
         loop_ = g_main_loop_new(context, FALSE);
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        GDBusConnection* bus =
-            address ? g_dbus_connection_new_for_address_sync(
-                          address,
-                          GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                          nullptr, nullptr, nullptr)
-                    : nullptr;
+        GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(
+                                             address,
+                                             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                             nullptr, nullptr, nullptr)
+                                       : nullptr;
         g_free(address);
         if (bus) register_on(bus);
         {
@@ -188,7 +187,9 @@ private:
                 g_free(uris);
                 g_dbus_method_invocation_return_value(invocation, nullptr);
             },
-            nullptr, nullptr, {}};
+            nullptr,
+            nullptr,
+            {}};
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(introspection, nullptr);
         g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", node->interfaces[0], &vtable, this,
                                           nullptr, nullptr);

@@ -170,11 +170,11 @@ TEST_F(PageCommandsTest, LaunchLinkTakesTheWebWayForHttpAndTheSchemeHandlerForOt
         {"svn+ssh://host/repo", "url"},
         {"x-my.app-2:open", "url"},
         {"ab:", "url"},
-        {"C:\\data", "path"},      // one character before the colon: a drive
+        {"C:\\data", "path"},  // one character before the colon: a drive
         {"C:/data", "path"},
-        {"1ab:x", "path"},          // a scheme begins with a letter
+        {"1ab:x", "path"},  // a scheme begins with a letter
         {"-ab:x", "path"},
-        {"my app:x", "path"},       // a blank is no scheme character
+        {"my app:x", "path"},  // a blank is no scheme character
         {"ab_c:x", "path"},
         {":ab", "path"},
         {" http://x", "path"},
@@ -199,12 +199,9 @@ TEST_F(PageCommandsTest, OpenTerminalStartsAtTheChosenFolder) {
     const auto file = folder.write("sub/b.txt", "x");
     const std::string sub = (folder.path() / "sub").string();
     const std::pair<std::string, std::string> cases[] = {
-        {file.string(), sub},
-        {sub, sub},
-        {sub + "/new", sub},
-        {"notes-that-do-not-exist", "notes-that-do-not-exist"},
-        {"/", "/"},
-        {"https://example.com/page", "https://example.com"},
+        {file.string(), sub}, {sub, sub},
+        {sub + "/new", sub},  {"notes-that-do-not-exist", "notes-that-do-not-exist"},
+        {"/", "/"},           {"https://example.com/page", "https://example.com"},
     };
     for (const auto& [path, target] : cases) {
         log.calls.clear();

@@ -13,7 +13,8 @@ TEST(Url, ParsesItsParts) {
     const Case cases[] = {
         {"http://localhost:1420/", {"http", "localhost", 1420, "/", "", ""}, "http://localhost:1420/"},
         {"HTTPS://Example.ORG", {"https", "example.org", std::nullopt, "/", "", ""}, "https://example.org/"},
-        {"http://[::1]:8080/a/b?q=1&r=2#top", {"http", "[::1]", 8080, "/a/b", "q=1&r=2", "top"},
+        {"http://[::1]:8080/a/b?q=1&r=2#top",
+         {"http", "[::1]", 8080, "/a/b", "q=1&r=2", "top"},
          "http://[::1]:8080/a/b?q=1&r=2#top"},
         {"socks5://127.0.0.1:1080", {"socks5", "127.0.0.1", 1080, "", "", ""}, "socks5://127.0.0.1:1080"},
     };
@@ -57,8 +58,8 @@ TEST(SemVer, ParsesCoreAndOptionalParts) {
 }
 
 TEST(SemVer, RejectsMalformedVersions) {
-    for (std::string text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-01", "1.2.3-a..b",
-                             "1.2.3+", "1.2.3+a_b", "-1.2.3", "1.2.99999999999999999999"}) {
+    for (std::string text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.x", "1.2.3-", "1.2.3-01", "1.2.3-a..b", "1.2.3+",
+                             "1.2.3+a_b", "-1.2.3", "1.2.99999999999999999999"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(fw::SemVer::parse(text));
     }

@@ -45,9 +45,9 @@ TEST(AppConfiguration, PageSourceSecurityPackagingAndFacilities) {
     EXPECT_TRUE(config.security.capabilities.empty());
     EXPECT_EQ(config.page_names, (fw::PageNames{"tovrandel", "__TOVRANDEL_IPC__", "__TOVRANDEL_EVENTS__"}));
 
-    EXPECT_EQ(config.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                              "icons/128x128@2x.png", "icons/icon.icns",
-                                                              "icons/icon.ico"}));
+    EXPECT_EQ(config.bundle.icons,
+              (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                        "icons/icon.icns", "icons/icon.ico"}));
     for (const auto& icon : config.bundle.icons) {
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TOVRANDEL_SOURCE_DIR) / icon)) << icon;
     }

@@ -51,17 +51,67 @@ fw::WindowConfig full_window() {
 }
 
 TEST(WindowConfig, FieldNamesInDeclaredOrder) {
-    const std::array<std::string_view, 61> expected{
-        "label", "create", "url", "userAgent", "dragDropEnabled", "center", "x", "y", "width", "height",
-        "minWidth", "minHeight", "maxWidth", "maxHeight", "preventOverflow", "resizable", "maximizable",
-        "minimizable", "closable", "title", "fullscreen", "focus", "focusable", "transparent", "maximized",
-        "visible", "decorations", "alwaysOnBottom", "alwaysOnTop", "visibleOnAllWorkspaces", "contentProtected",
-        "skipTaskbar", "windowClassname", "theme", "titleBarStyle", "trafficLightPosition", "hiddenTitle",
-        "acceptFirstMouse", "tabbingIdentifier", "additionalBrowserArgs", "shadow", "windowEffects", "incognito",
-        "parent", "proxyUrl", "zoomHotkeysEnabled", "browserExtensionsEnabled", "useHttpsScheme", "devtools",
-        "backgroundColor", "backgroundThrottling", "javascriptDisabled", "allowLinkPreview",
-        "disableInputAccessoryView", "dataDirectory", "dataStoreIdentifier", "scrollBarStyle", "activityName",
-        "createdByActivityName", "requestedBySceneIdentifier", "generalAutofillEnabled"};
+    const std::array<std::string_view, 61> expected{"label",
+                                                    "create",
+                                                    "url",
+                                                    "userAgent",
+                                                    "dragDropEnabled",
+                                                    "center",
+                                                    "x",
+                                                    "y",
+                                                    "width",
+                                                    "height",
+                                                    "minWidth",
+                                                    "minHeight",
+                                                    "maxWidth",
+                                                    "maxHeight",
+                                                    "preventOverflow",
+                                                    "resizable",
+                                                    "maximizable",
+                                                    "minimizable",
+                                                    "closable",
+                                                    "title",
+                                                    "fullscreen",
+                                                    "focus",
+                                                    "focusable",
+                                                    "transparent",
+                                                    "maximized",
+                                                    "visible",
+                                                    "decorations",
+                                                    "alwaysOnBottom",
+                                                    "alwaysOnTop",
+                                                    "visibleOnAllWorkspaces",
+                                                    "contentProtected",
+                                                    "skipTaskbar",
+                                                    "windowClassname",
+                                                    "theme",
+                                                    "titleBarStyle",
+                                                    "trafficLightPosition",
+                                                    "hiddenTitle",
+                                                    "acceptFirstMouse",
+                                                    "tabbingIdentifier",
+                                                    "additionalBrowserArgs",
+                                                    "shadow",
+                                                    "windowEffects",
+                                                    "incognito",
+                                                    "parent",
+                                                    "proxyUrl",
+                                                    "zoomHotkeysEnabled",
+                                                    "browserExtensionsEnabled",
+                                                    "useHttpsScheme",
+                                                    "devtools",
+                                                    "backgroundColor",
+                                                    "backgroundThrottling",
+                                                    "javascriptDisabled",
+                                                    "allowLinkPreview",
+                                                    "disableInputAccessoryView",
+                                                    "dataDirectory",
+                                                    "dataStoreIdentifier",
+                                                    "scrollBarStyle",
+                                                    "activityName",
+                                                    "createdByActivityName",
+                                                    "requestedBySceneIdentifier",
+                                                    "generalAutofillEnabled"};
     EXPECT_EQ(fw::WindowConfig::field_names(), expected);
 }
 
@@ -74,9 +124,15 @@ TEST(WindowConfig, MainWindowFieldsByNumberAndName) {
         json value;
     };
     const Case cases[] = {
-        {1, "label", "main"},   {2, "create", true},          {3, "url", "index.html"},
-        {9, "width", 820.0},    {10, "height", 840.0},        {20, "title", "Tovrandel"},
-        {35, "titleBarStyle", "visible"}, {52, "javascriptDisabled", false}, {57, "scrollBarStyle", "default"},
+        {1, "label", "main"},
+        {2, "create", true},
+        {3, "url", "index.html"},
+        {9, "width", 820.0},
+        {10, "height", 840.0},
+        {20, "title", "Tovrandel"},
+        {35, "titleBarStyle", "visible"},
+        {52, "javascriptDisabled", false},
+        {57, "scrollBarStyle", "default"},
         {61, "generalAutofillEnabled", true},
     };
     for (const auto& c : cases) {
@@ -121,8 +177,12 @@ TEST(WindowConfig, PageAddressKinds) {
         std::size_t kind;  // index in fw::PageAddress
     };
     const Case cases[] = {
-        {"index.html", 0}, {"nested/page.html", 0}, {"http://localhost:1420/", 1},
-        {"HTTPS://Example.org", 1}, {"app-scheme://local/index.html", 2}, {"mailto:someone@example.org", 2},
+        {"index.html", 0},
+        {"nested/page.html", 0},
+        {"http://localhost:1420/", 1},
+        {"HTTPS://Example.org", 1},
+        {"app-scheme://local/index.html", 2},
+        {"mailto:someone@example.org", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,7 +217,8 @@ TEST(WindowConfig, BadInputGivesAClearError) {
         {"missing required", missing, "window definition: missing field `width`"},
         {"unknown key", with("colour", "red"), "window definition: unknown field `colour`"},
         {"text for number", with("width", "wide"), "window definition: field `width`: expected a number, got string"},
-        {"number for boolean", with("visible", 1), "window definition: field `visible`: expected a boolean, got number"},
+        {"number for boolean", with("visible", 1),
+         "window definition: field `visible`: expected a boolean, got number"},
         {"null for required", with("title", nullptr), "window definition: field `title`: expected text, got null"},
         {"unknown style", with("titleBarStyle", "fancy"),
          "window definition: field `titleBarStyle`: expected one of \"visible\" \"transparent\" \"overlay\", got "

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include <gtk/gtk.h>
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
-#include "recording_services.hpp"
 #include "fw/webkitgtk.hpp"
+#include "recording_services.hpp"
 
 namespace e2e {
 namespace {
@@ -222,15 +222,14 @@ void handle(const fw::AppHandle& app, const json& request, std::unique_ptr<Answe
     }
     if (op == "snapshot") {
         auto* job = new std::pair<std::unique_ptr<Answer>, std::string>(std::move(answer), request.value("path", ""));
-        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                     nullptr, snapshot_done, job);
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                     snapshot_done, job);
         return;
     }
     if (op == "eval") {
         std::string body = request.value("script", "");
-        webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()),
-                                                       nullptr, nullptr, nullptr, nullptr, script_done,
-                                                       answer.release());
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), gssize(body.size()), nullptr, nullptr,
+                                                       nullptr, nullptr, script_done, answer.release());
         return;
     }
     answer->set_value(failure("unknown op " + op));

@@ -37,7 +37,8 @@ double sharpness(const std::filesystem::path& png, int top, int bottom) {
     double total = 0;
     for (int y = top; y < bottom - 1; ++y) {
         for (int x = 0; x < width - 1; ++x) {
-            total += std::abs(brightness(x + 1, y) - brightness(x, y)) + std::abs(brightness(x, y + 1) - brightness(x, y));
+            total += std::abs(brightness(x + 1, y) - brightness(x, y)) +
+                     std::abs(brightness(x, y + 1) - brightness(x, y));
         }
     }
     cairo_surface_destroy(image);
@@ -45,8 +46,8 @@ double sharpness(const std::filesystem::path& png, int top, int bottom) {
 }
 
 TEST(DialogLayer, ThePageBeneathAnOpenDialogIsBlurredAndSharpAgainWhenItCloses) {
-    Host host(e2e::with_links(json::array({e2e::link_record("a", "Alpha", "/srv/alpha"),
-                                           e2e::link_record("b", "Beta", "https://example.org/")})));
+    Host host(e2e::with_links(json::array(
+        {e2e::link_record("a", "Alpha", "/srv/alpha"), e2e::link_record("b", "Beta", "https://example.org/")})));
     e2e::wait_for_toolbar(host);
     ASSERT_TRUE(e2e::wait_for_shown(host, {"a", "b"}));
     const auto folder = e2e::make_temp_dir("tovrandel-dialog-layer");
@@ -76,7 +77,8 @@ TEST(ComponentStyles, ACallersUtilityClassWinsOverTheButtonsSizeClass) {
         "return [...document.querySelectorAll('[role=group][aria-label=\"表示\"] button')]"
         ".map((b) => b.getBoundingClientRect().width);");
     EXPECT_EQ(widths, json::array({32, 32}));
-    const json add = host.eval("return document.querySelector('button[aria-label=\"グループ追加\"]').getBoundingClientRect().width;");
+    const json add = host.eval(
+        "return document.querySelector('button[aria-label=\"グループ追加\"]').getBoundingClientRect().width;");
     EXPECT_EQ(add, 36);
 }
 

@@ -40,9 +40,9 @@ TEST(Editing, AddNeedsANameAndAPathAndEmptiesTheFormAfterwards) {
 }
 
 TEST(Editing, InlineEditInTheTableIsStoredAndCancelWritesNothing) {
-    auto options = e2e::with_links(json::array({e2e::link_record("a", "Report", "/srv/report.pdf", {{"category", "Docs"}}),
-                                                e2e::link_record("g", "Morning", "", {{"isGroup", true}, {"category", "Group"},
-                                                                                      {"linkIds", {"a"}}})}));
+    auto options = e2e::with_links(json::array(
+        {e2e::link_record("a", "Report", "/srv/report.pdf", {{"category", "Docs"}}),
+         e2e::link_record("g", "Morning", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"a"}}})}));
     const std::string original = options.files["links.json"];
     Host host(options);
     ASSERT_TRUE(e2e::wait_for_shown(host, {"a", "g"}));
@@ -67,9 +67,8 @@ TEST(Editing, InlineEditInTheTableIsStoredAndCancelWritesNothing) {
     e2e::type_into(host, editing + "input[aria-label=\"カテゴリー\"]", "");
     e2e::type_into(host, editing + "input[aria-label=\"URL / パス\"]", "/srv/new.pdf");
     e2e::click(host, editing + "[aria-label=\"保存\"]");
-    ASSERT_TRUE(e2e::wait_for_links_file(host, [](const json& links) {
-        return e2e::record_by_id(links, "a").value("path", "") == "/srv/new.pdf";
-    }));
+    ASSERT_TRUE(e2e::wait_for_links_file(
+        host, [](const json& links) { return e2e::record_by_id(links, "a").value("path", "") == "/srv/new.pdf"; }));
     EXPECT_EQ(stored_record(host, "a"), e2e::link_record("a", "", "/srv/new.pdf", {{"category", ""}}));
     EXPECT_TRUE(host.wait_until("!document.querySelector('tbody tr[data-editing]')"));
 
@@ -80,9 +79,9 @@ TEST(Editing, InlineEditInTheTableIsStoredAndCancelWritesNothing) {
 }
 
 TEST(Editing, EditDialogInTheGridIsStoredAndKeepsAGroupsPathEmpty) {
-    Host host(grid_with_links(json::array({e2e::link_record("a", "Report", "/srv/report.pdf"),
-                                           e2e::link_record("g", "Morning", "", {{"isGroup", true}, {"category", "Group"},
-                                                                                 {"linkIds", {"a"}}})})));
+    Host host(grid_with_links(json::array(
+        {e2e::link_record("a", "Report", "/srv/report.pdf"),
+         e2e::link_record("g", "Morning", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"a"}}})})));
     ASSERT_TRUE(e2e::wait_for_shown(host, {"a", "g"}));
 
     e2e::click(host, "li[data-id=\"a\"] button[aria-label=\"編集\"]");
@@ -93,10 +92,10 @@ TEST(Editing, EditDialogInTheGridIsStoredAndKeepsAGroupsPathEmpty) {
     e2e::type_into(host, "#edit-cat", "Docs");
     e2e::type_into(host, "#edit-path", "/srv/q3.pdf");
     e2e::click_text(host, "保存", "[role=dialog]");
-    ASSERT_TRUE(e2e::wait_for_links_file(host, [](const json& links) {
-        return e2e::record_by_id(links, "a").value("name", "") == "Quarterly report";
-    }));
-    EXPECT_EQ(stored_record(host, "a"), e2e::link_record("a", "Quarterly report", "/srv/q3.pdf", {{"category", "Docs"}}));
+    ASSERT_TRUE(e2e::wait_for_links_file(
+        host, [](const json& links) { return e2e::record_by_id(links, "a").value("name", "") == "Quarterly report"; }));
+    EXPECT_EQ(stored_record(host, "a"),
+              e2e::link_record("a", "Quarterly report", "/srv/q3.pdf", {{"category", "Docs"}}));
     EXPECT_TRUE(host.wait_until("!document.querySelector('[role=dialog]')"));
 
     e2e::click(host, "li[data-id=\"g\"] button[aria-label=\"編集\"]");
@@ -104,17 +103,17 @@ TEST(Editing, EditDialogInTheGridIsStoredAndKeepsAGroupsPathEmpty) {
     EXPECT_EQ(host.eval("return document.getElementById('edit-path');"), nullptr);
     e2e::type_into(host, "#edit-name", "Evening");
     e2e::click_text(host, "保存", "[role=dialog]");
-    ASSERT_TRUE(e2e::wait_for_links_file(host, [](const json& links) {
-        return e2e::record_by_id(links, "g").value("name", "") == "Evening";
-    }));
-    EXPECT_EQ(stored_record(host, "g"), e2e::link_record("g", "Evening", "", {{"isGroup", true}, {"category", "Group"},
-                                                                             {"linkIds", {"a"}}}));
+    ASSERT_TRUE(e2e::wait_for_links_file(
+        host, [](const json& links) { return e2e::record_by_id(links, "g").value("name", "") == "Evening"; }));
+    EXPECT_EQ(stored_record(host, "g"),
+              e2e::link_record("g", "Evening", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"a"}}}));
 }
 
 TEST(Editing, GroupStoresItsMembersInTickingOrder) {
-    Host host(e2e::with_links(json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
-                                           e2e::link_record("c", "C", "/srv/c"),
-                                           e2e::link_record("old", "Old group", "", {{"isGroup", true}, {"linkIds", {"a"}}})})));
+    Host host(e2e::with_links(
+        json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
+                     e2e::link_record("c", "C", "/srv/c"),
+                     e2e::link_record("old", "Old group", "", {{"isGroup", true}, {"linkIds", {"a"}}})})));
     ASSERT_TRUE(e2e::wait_for_shown(host, {"a", "b", "c", "old"}));
     const std::string create = e2e::button_by_text("[role=dialog]", "作成");
     auto can_create = [&] { return host.eval("return !" + create + ".disabled;").get<bool>(); };
@@ -146,15 +145,21 @@ TEST(Editing, GroupStoresItsMembersInTickingOrder) {
     ASSERT_TRUE(host.wait_until("!document.querySelector('[role=dialog]')"));
     open_dialog();
     EXPECT_EQ(e2e::field_value(host, "#group-name"), "朝");
-    EXPECT_EQ(host.eval("return [...document.querySelectorAll('[role=dialog] input[type=checkbox]')].map((b) => b.checked);"),
-              json({true, true, true}));
+    EXPECT_EQ(
+        host.eval("return [...document.querySelectorAll('[role=dialog] input[type=checkbox]')].map((b) => b.checked);"),
+        json({true, true, true}));
     e2e::click_text(host, "作成", "[role=dialog]");
     ASSERT_TRUE(e2e::wait_for_links_file(host, [](const json& links) { return links.size() == 5; }));
     json group = e2e::stored_links(host)[4];
     EXPECT_EQ(group["linkIds"], json({"c", "a", "b"}));
     group.erase("id");
-    EXPECT_EQ(group, json({{"name", "朝"}, {"path", ""}, {"category", "Group"}, {"isPinned", false}, {"isFavorite", false},
-                           {"isGroup", true}, {"linkIds", {"c", "a", "b"}}}));
+    EXPECT_EQ(group, json({{"name", "朝"},
+                           {"path", ""},
+                           {"category", "Group"},
+                           {"isPinned", false},
+                           {"isFavorite", false},
+                           {"isGroup", true},
+                           {"linkIds", {"c", "a", "b"}}}));
     EXPECT_TRUE(host.wait_until("!document.querySelector('[role=dialog]')"));
 
     // The form starts empty after a create; unticking drops an id, ticking again appends it.

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -115,7 +115,8 @@ void Host::connect() {
 
 nlohmann::json Host::request(const nlohmann::json& message) {
     std::string line = message.dump() + "\n";
-    if (write(socket_, line.data(), line.size()) != ssize_t(line.size())) throw std::runtime_error("control write failed");
+    if (write(socket_, line.data(), line.size()) != ssize_t(line.size()))
+        throw std::runtime_error("control write failed");
     std::string reply;
     char c;
     while (read(socket_, &c, 1) == 1 && c != '\n') reply.push_back(c);
@@ -156,9 +157,11 @@ void Host::close_window() { request({{"op", "close"}}); }
 void Host::resize(int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     if (eval("return innerWidth + 'x' + innerHeight;") == size) return;
-    eval("window.__e2eSize = '';"
-         "if (!window.__e2eSizeWatch) addEventListener('resize', () => (window.__e2eSize = innerWidth + 'x' + innerHeight));"
-         "window.__e2eSizeWatch = true; return null;");
+    eval(
+        "window.__e2eSize = '';"
+        "if (!window.__e2eSizeWatch) addEventListener('resize', () => (window.__e2eSize = innerWidth + 'x' + "
+        "innerHeight));"
+        "window.__e2eSizeWatch = true; return null;");
     request({{"op", "resize"}, {"width", width}, {"height", height}});
     // The page hears of the size with the resize event, and has redrawn by the frame after it.
     if (!wait_until("window.__e2eSize === '" + size + "'") ||

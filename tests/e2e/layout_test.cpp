@@ -44,9 +44,11 @@ void scroll_list(Host& host, const std::string& top) {
         "const area = document.querySelector('[aria-label=\"リンク一覧\"]'), before = area.scrollTop;"
         "window.__e2eScrolled = false;"
         "area.addEventListener('scroll', () => (window.__e2eScrolled = true), { once: true });"
-        "area.scrollTop = " + top + "; return area.scrollTop !== before;");
+        "area.scrollTop = " +
+        top + "; return area.scrollTop !== before;");
     if (moved) {
-        EXPECT_TRUE(host.wait_until("window.__e2eScrolled && new Promise((done) => requestAnimationFrame(() => done(true)))"));
+        EXPECT_TRUE(
+            host.wait_until("window.__e2eScrolled && new Promise((done) => requestAnimationFrame(() => done(true)))"));
     }
 }
 
@@ -68,12 +70,15 @@ json grid_cards(Host& host, std::size_t count) {
             // while the footer is measured: hover and measure again until the footer stayed shown.
             json measured;
             for (int attempt = 0; attempt < 5; ++attempt) {
-                move_pointer(host, host.eval("const box = " + card + ".getBoundingClientRect();"
-                                             "return [box.left + 12 + " + std::to_string(attempt) + ", box.top + 6];"));
+                move_pointer(host, host.eval("const box = " + card +
+                                             ".getBoundingClientRect();"
+                                             "return [box.left + 12 + " +
+                                             std::to_string(attempt) + ", box.top + 6];"));
                 if (!host.wait_until("getComputedStyle(" + card + ".lastElementChild).visibility === 'visible'", 1s))
                     continue;
                 measured = host.eval(
-                    "const card = " + card + ", footer = card.lastElementChild, box = card.getBoundingClientRect();"
+                    "const card = " + card +
+                    ", footer = card.lastElementChild, box = card.getBoundingClientRect();"
                     "const style = getComputedStyle(card), px = (v) => parseFloat(v);"
                     "const left = box.left + px(style.borderLeftWidth) + px(style.paddingLeft);"
                     "const right = box.right - px(style.borderRightWidth) - px(style.paddingRight);"
@@ -93,7 +98,8 @@ json grid_cards(Host& host, std::size_t count) {
                     "      whole: b.scrollWidth <= b.clientWidth, clickable: b.contains(hit) }; }) };");
                 if (measured["shown"] == true) break;
             }
-            EXPECT_TRUE(measured.is_object() && measured["shown"] == true) << "footer of card " << id << " under the pointer";
+            EXPECT_TRUE(measured.is_object() && measured["shown"] == true)
+                << "footer of card " << id << " under the pointer";
             if (measured.is_object()) out.push_back(measured);
         }
         if (seen.size() >= count) break;
@@ -149,15 +155,17 @@ json table_rows(Host& host) {
 TEST(FirstSight, TablePathIsReadableAndButtonsOfAKindStandInOneColumn) {
     Host host(sample("table"));
     start(host);
-    const std::string headers = "[...document.querySelectorAll('thead th')].map((t) => t.getBoundingClientRect().width)";
+    const std::string headers =
+        "[...document.querySelectorAll('thead th')].map((t) => t.getBoundingClientRect().width)";
     for (int width : {820, 1024, 1280}) {
         SCOPED_TRACE("window width " + std::to_string(width));
         host.resize(width);
         const json th = host.eval("return " + headers + ";");
         std::cout << "table " << width << ": columns " << th.dump() << "\n";
         EXPECT_GE(th[2].get<double>(), 180) << "path column: " << th.dump();
-        EXPECT_TRUE(host.eval("const area = document.querySelector('[aria-label=\"リンク一覧\"]');"
-                              "return area.scrollWidth <= area.clientWidth;"))
+        EXPECT_TRUE(
+            host.eval("const area = document.querySelector('[aria-label=\"リンク一覧\"]');"
+                      "return area.scrollWidth <= area.clientWidth;"))
             << "no sideways scrolling";
         std::map<std::string, std::set<double>> lefts;
         for (const auto& row : table_rows(host)) {
@@ -166,14 +174,16 @@ TEST(FirstSight, TablePathIsReadableAndButtonsOfAKindStandInOneColumn) {
                 EXPECT_TRUE(button["whole"] && button["inside"]) << button.dump();
             }
         }
-        for (const char* kind : {"favourite", "pin", "編集", "コピー", "ターミナル", "open", "folder", "削除", "group"}) {
+        for (const char* kind :
+             {"favourite", "pin", "編集", "コピー", "ターミナル", "open", "folder", "削除", "group"}) {
             EXPECT_EQ(lefts[kind].size(), 1u) << kind << " stands at " << json(lefts[kind]).dump();
         }
         // The inline editor's path field fills the path column, less the cell's padding.
         host.eval("document.querySelector('tbody tr[data-id] button[aria-label=\"編集\"]').click(); return null;");
         ASSERT_TRUE(host.wait_until("document.querySelector('tr[data-editing] input[aria-label=\"URL / パス\"]')"));
-        const double field = host.eval("return document.querySelector('tr[data-editing] input[aria-label=\"URL / パス\"]')"
-                                       ".getBoundingClientRect().width;");
+        const double field = host.eval(
+            "return document.querySelector('tr[data-editing] input[aria-label=\"URL / パス\"]')"
+            ".getBoundingClientRect().width;");
         EXPECT_NEAR(field, th[2].get<double>() - 16, 1);
         std::cout << "table " << width << ": path field " << field << "\n";
         e2e::click(host, "tr[data-editing] button[aria-label=\"キャンセル\"]");
@@ -193,7 +203,8 @@ TEST(FirstSight, SettingsCaptionsStayWithTheirControlsWhenTheRowWraps) {
             "const middle = (e) => { const r = e.getBoundingClientRect(); return r.top + r.height / 2; };"
             "const find = (text) => [...document.querySelectorAll('section span, section button')]"
             "  .find((e) => e.textContent.trim() === text);"
-            "return ['データ管理:', 'CSVエクスポート', 'CSVインポート', 'テーマ設定:', 'Zinc'].map((t) => middle(find(t)));");
+            "return ['データ管理:', 'CSVエクスポート', 'CSVインポート', 'テーマ設定:', 'Zinc'].map((t) => "
+            "middle(find(t)));");
         EXPECT_NEAR(rows[0].get<double>(), rows[1].get<double>(), 1) << rows.dump();
         EXPECT_NEAR(rows[0].get<double>(), rows[2].get<double>(), 1) << rows.dump();
         EXPECT_NEAR(rows[3].get<double>(), rows[4].get<double>(), 1) << rows.dump();
@@ -209,10 +220,11 @@ void press(Host& host, const std::string& key, bool shift = false) {
 // The focused element: its card and its label, or "menu" and the item's text. Keys reach the page
 // one after another, after this call has returned: this waits up to a second for `expected`.
 std::string focused(Host& host, const std::string& expected) {
-    const std::string now = "(() => { const e = document.activeElement;"
-                            "return (e.closest('li[data-id]')?.dataset.id ?? '') + ' ' +"
-                            "  (e.getAttribute('role') === 'menuitem' ? 'menu ' + e.textContent.trim() :"
-                            "   e.getAttribute('aria-label') ?? e.title ?? e.tagName); })()";
+    const std::string now =
+        "(() => { const e = document.activeElement;"
+        "return (e.closest('li[data-id]')?.dataset.id ?? '') + ' ' +"
+        "  (e.getAttribute('role') === 'menuitem' ? 'menu ' + e.textContent.trim() :"
+        "   e.getAttribute('aria-label') ?? e.title ?? e.tagName); })()";
     host.wait_until(now + " === " + e2e::quoted(expected), 1s);
     return host.eval("return " + now + ";");
 }
@@ -253,7 +265,8 @@ TEST(FirstSight, GridCardsTakeTheFocusOnlyWhereVisibleAndOpenTheirMenuFromTheKey
     press(host, "F10", true);
     ASSERT_TRUE(host.wait_until("document.querySelector('[role=menu]')"));
     EXPECT_EQ(host.eval("return [...document.querySelectorAll('[role=menuitem]')].map((i) => i.textContent.trim());"),
-              json({"編集", "削除", "フォルダ", "パスをコピー", "ピン留め", "お気に入りに追加", "フォルダを開く", "ターミナルを開く"}));
+              json({"編集", "削除", "フォルダ", "パスをコピー", "ピン留め", "お気に入りに追加", "フォルダを開く",
+                    "ターミナルを開く"}));
     for (int i = 0; i < 3; ++i) press(host, "Down");
     EXPECT_EQ(focused(host, " menu パスをコピー"), " menu パスをコピー");
     press(host, "Return");
@@ -269,7 +282,8 @@ void right_click_at(Host& host, const std::string& point_script) {
 }
 
 std::string inside(const std::string& selector) {
-    return "(() => { const box = document.querySelector(" + e2e::quoted(selector) + ").getBoundingClientRect();"
+    return "(() => { const box = document.querySelector(" + e2e::quoted(selector) +
+           ").getBoundingClientRect();"
            "return [box.left + Math.min(box.width / 2, 20), box.top + box.height / 2]; })()";
 }
 
@@ -298,8 +312,9 @@ TEST(FirstSight, RightClickOutsideEntriesShowsNoBrowserMenuButTextFieldsKeepThei
         {"the table header", inside("thead th")},
         {"a toolbar button", inside("button[title=\"設定\"]")},
         {"a caption", inside("label")},
-        {"the settings panel", "(() => { const b = document.querySelector('section.rounded-md').getBoundingClientRect();"
-                               "return [b.right - 6, b.top + 6]; })()"},
+        {"the settings panel",
+         "(() => { const b = document.querySelector('section.rounded-md').getBoundingClientRect();"
+         "return [b.right - 6, b.top + 6]; })()"},
     };
     for (const auto& [what, point] : nothing) {
         const std::size_t before = host.records_of("engine").size();

@@ -13,15 +13,18 @@ using Ids = std::vector<std::string>;
 
 // Right-clicks row `id` at a window position; true when the web view's own menu was suppressed.
 bool right_click(Host& host, const std::string& id, const std::string& x, const std::string& y) {
-    return host.eval("const row = document.querySelector('tbody tr[data-id=\"" + id + "\"]');"
+    return host.eval("const row = document.querySelector('tbody tr[data-id=\"" + id +
+                     "\"]');"
                      "return !row.dispatchEvent(new MouseEvent('contextmenu',"
-                     "    { bubbles: true, cancelable: true, clientX: " + x + ", clientY: " + y + " }));");
+                     "    { bubbles: true, cancelable: true, clientX: " +
+                     x + ", clientY: " + y + " }));");
 }
 
 // The menu's items top to bottom, "---" for a separator.
 std::vector<std::string> menu_items(Host& host) {
-    return host.eval("return [...document.querySelector('[role=menu]').children].map((item) =>"
-                     "    item.getAttribute('role') === 'separator' ? '---' : item.textContent.trim());");
+    return host.eval(
+        "return [...document.querySelector('[role=menu]').children].map((item) =>"
+        "    item.getAttribute('role') === 'separator' ? '---' : item.textContent.trim());");
 }
 
 void close_menu(Host& host) {
@@ -65,8 +68,9 @@ TEST(ListView, PinnedComeFirstAndNameSortIsStableBothWays) {
     const std::string stored = options.files["links.json"];
     Host host(options);
     ASSERT_TRUE(e2e::wait_for_shown(host, {"beta", "alpha", "delta", "same-1", "charlie", "same-2"}));
-    const std::string pressed = "document.querySelector('[role=group][aria-label=\"並び替え\"] [aria-pressed=\"true\"]')"
-                                "?.textContent.trim()";
+    const std::string pressed =
+        "document.querySelector('[role=group][aria-label=\"並び替え\"] [aria-pressed=\"true\"]')"
+        "?.textContent.trim()";
     EXPECT_EQ(host.eval("return " + pressed + ";"), "カスタム");
 
     // Names compare lower-cased, so "Delta" sorts after "charlie"; equal names keep list order.
@@ -95,15 +99,17 @@ TEST(ListView, GridOffersNoDragWithASearchOrTheNameSortAndADropOnItselfMovesNoth
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        auto options = e2e::with_links(json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
-                                                    e2e::link_record("c", "C", "/srv/c")}));
+        auto options = e2e::with_links(
+            json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
+                         e2e::link_record("c", "C", "/srv/c")}));
         options.files["settings.json"] = R"({"settings": {"viewMode": "grid"}})";
         const std::string stored = options.files["links.json"];
         Host host(options);
         ASSERT_TRUE(e2e::wait_for_shown(host, {"a", "b", "c"}));
         test.set_up(host);
         ASSERT_TRUE(host.wait_until(std::string("document.querySelector('li[data-id=\"a\"]').draggable === ") +
-                                    (test.draggable ? "true" : "false"), 2s));
+                                        (test.draggable ? "true" : "false"),
+                                    2s));
         e2e::drag_card(host, test.from, test.to);
         e2e::pause(host, 500ms);
         EXPECT_EQ(e2e::shown_ids(host), (Ids{"a", "b", "c"}));
@@ -135,12 +141,12 @@ TEST(ListView, RightClickMenuOffersWhatTheRecordAllows) {
     // Choosing an item acts and closes the menu.
     right_click(host, "file", "40", "300");
     ASSERT_TRUE(host.wait_until("document.querySelector('[role=menu]')"));
-    host.eval("[...document.querySelectorAll('[role=menuitem]')].find((i) => i.textContent.trim() === 'ピン留め').click();"
-              "return null;");
+    host.eval(
+        "[...document.querySelectorAll('[role=menuitem]')].find((i) => i.textContent.trim() === 'ピン留め').click();"
+        "return null;");
     EXPECT_TRUE(host.wait_until("!document.querySelector('[role=menu]')"));
-    EXPECT_TRUE(e2e::wait_for_links_file(host, [](const json& links) {
-        return e2e::record_by_id(links, "file").value("isPinned", false);
-    }));
+    EXPECT_TRUE(e2e::wait_for_links_file(
+        host, [](const json& links) { return e2e::record_by_id(links, "file").value("isPinned", false); }));
 }
 
 TEST(ListView, RightClickMenuStaysInsideTheWindowAndARightClickOnItsLayerClosesIt) {
@@ -157,14 +163,15 @@ TEST(ListView, RightClickMenuStaysInsideTheWindowAndARightClickOnItsLayerClosesI
     EXPECT_TRUE(host.wait_until(box + "?.right === innerWidth - 10 && " + box + ".bottom === innerHeight - 10"))
         << host.eval("return [" + box + ", innerWidth, innerHeight];").dump();
 
-    EXPECT_TRUE(host.eval("return !document.querySelector('[data-menu-layer]').dispatchEvent("
-                          "new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));"));
+    EXPECT_TRUE(
+        host.eval("return !document.querySelector('[data-menu-layer]').dispatchEvent("
+                  "new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));"));
     EXPECT_TRUE(host.wait_until("!document.querySelector('[role=menu]')"));
 }
 
 TEST(ListView, CardControlsStayHiddenWhileFocusIsInTheCardButThePointerIsNot) {
-    auto options = e2e::with_links(json::array({e2e::link_record("a", "A", "/srv/a"),
-                                                e2e::link_record("b", "B", "/srv/b", {{"isPinned", true}})}));
+    auto options = e2e::with_links(json::array(
+        {e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b", {{"isPinned", true}})}));
     options.files["settings.json"] = R"({"settings": {"viewMode": "grid"}})";
     Host host(options);
     ASSERT_TRUE(e2e::wait_for_shown(host, {"b", "a"}));

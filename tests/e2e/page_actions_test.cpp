@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -29,8 +29,9 @@ using e2e::with_links;
 
 void wait_for_row(Host& host, const std::string& name) {
     host.wait_for_page();
-    ASSERT_TRUE(host.wait_until("[...document.querySelectorAll('tbody tr td')].some((td) => td.textContent.trim() === " +
-                                json(name).dump() + ")"));
+    ASSERT_TRUE(host.wait_until(
+        "[...document.querySelectorAll('tbody tr td')].some((td) => td.textContent.trim() === " + json(name).dump() +
+        ")"));
 }
 
 void click(Host& host, const std::string& name, const std::string& label) {
@@ -86,7 +87,8 @@ TEST(PageActions, GroupOpensMembersInListOrderPastAFailingOne) {
         e2e::link_record("id-a", "A", "/links/a.txt"),
         e2e::link_record("id-b", "B", "/links/does-not-exist.txt"),
         e2e::link_record("id-c", "C", "/links/c.txt"),
-        e2e::link_record("id-g", "Trio", "", {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
+        e2e::link_record("id-g", "Trio", "",
+                         {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"id-c", "id-b", "id-a"}}}),
     })));
     wait_for_row(host, "Trio");
     click(host, "Trio", "一括起動");
@@ -113,27 +115,31 @@ TEST(PageActions, CopyPutsThePathOnTheClipboardAndSaysSo) {
 TEST(PageActions, CsvExportedToTheChosenPathImportsBack) {
     const json links = json::array({
         e2e::link_record("3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "He said \"yes\", then", "https://example.com/a,b",
-             {{"category", "Web"}, {"isFavorite", true}}),
-        e2e::link_record("b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "", {{"isGroup", true}, {"category", "Group"},
-             {"linkIds", {"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "gone"}}}),
+                         {{"category", "Web"}, {"isFavorite", true}}),
+        e2e::link_record(
+            "b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e", "作業", "",
+            {{"isGroup", true}, {"category", "Group"}, {"linkIds", {"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b", "gone"}}}),
     });
     Host host(with_links(links));
     wait_for_row(host, "作業");
     const auto target = host.data_home().parent_path() / "links_backup.csv";
 
     host.eval("document.querySelector('button[title=\"設定\"]').click(); return null;");
-    ASSERT_TRUE(host.wait_until("[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'CSVエクスポート')"));
+    ASSERT_TRUE(host.wait_until(
+        "[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'CSVエクスポート')"));
     auto press_button = [&](const std::string& label) {
-        host.eval("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === " + json(label).dump() +
-                  ").click(); return null;");
+        host.eval("[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === " +
+                  json(label).dump() + ").click(); return null;");
     };
 
     host.queue_dialog_answers({target.string()});
     press_button("CSVエクスポート");
     const std::string expected =
         "ID,名称,カテゴリー,パス,ピン留め,お気に入り,グループフラグ,リンクIDリスト\n"
-        "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
-        "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b;gone\"";
+        "\"3f2b8c1e-0a4d-4e5f-9b6a-7c8d9e0f1a2b\",\"He said \"\"yes\"\", "
+        "then\",\"Web\",\"https://example.com/a,b\",\"0\",\"1\",\"0\",\"\"\n"
+        "\"b7e4d2c1-5f6a-4b8c-8d9e-0f1a2b3c4d5e\",\"作業\",\"Group\",\"\",\"0\",\"0\",\"1\",\"3f2b8c1e-0a4d-4e5f-9b6a-"
+        "7c8d9e0f1a2b;gone\"";
     auto text = wait_for_file(target, [&](const std::string& written) { return written == expected; });
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, expected);

@@ -2,7 +2,6 @@
 // Drives the page as a user does (typing, clicking) and reads what it leaves behind: the stored
 // `links.json` and the revision of the host's tray menu, which grows with every rebuild.
 
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,9 +44,14 @@ inline void wait_for_toolbar(Host& host) {
 
 // Sets a field's value and tells the page, as typing does.
 inline void type_into(Host& host, const std::string& selector, const std::string& text) {
-    host.eval("const field = document.querySelector(" + quoted(selector) + ");"
-              "if (!field) throw new Error('no field ' + " + quoted(selector) + ");"
-              "field.value = " + quoted(text) + "; field.dispatchEvent(new Event('input', { bubbles: true }));"
+    host.eval("const field = document.querySelector(" + quoted(selector) +
+              ");"
+              "if (!field) throw new Error('no field ' + " +
+              quoted(selector) +
+              ");"
+              "field.value = " +
+              quoted(text) +
+              "; field.dispatchEvent(new Event('input', { bubbles: true }));"
               "return null;");
 }
 
@@ -56,20 +60,26 @@ inline std::string field_value(Host& host, const std::string& selector) {
 }
 
 inline void click(Host& host, const std::string& selector) {
-    host.eval("const target = document.querySelector(" + quoted(selector) + ");"
-              "if (!target) throw new Error('nothing matches ' + " + quoted(selector) + ");"
+    host.eval("const target = document.querySelector(" + quoted(selector) +
+              ");"
+              "if (!target) throw new Error('nothing matches ' + " +
+              quoted(selector) +
+              ");"
               "target.click(); return null;");
 }
 
 // A script expression: the first button inside `scope` whose trimmed text is `text`, or undefined.
 inline std::string button_by_text(const std::string& scope, const std::string& text) {
-    return "[...document.querySelectorAll(" + quoted(scope + " button") + ")].find((b) => b.textContent.trim() === " +
-           quoted(text) + ")";
+    return "[...document.querySelectorAll(" + quoted(scope + " button") +
+           ")].find((b) => b.textContent.trim() === " + quoted(text) + ")";
 }
 
 inline void click_text(Host& host, const std::string& text, const std::string& scope = "body") {
-    host.eval("const target = " + button_by_text(scope, text) + ";"
-              "if (!target) throw new Error('no button ' + " + quoted(text) + ");"
+    host.eval("const target = " + button_by_text(scope, text) +
+              ";"
+              "if (!target) throw new Error('no button ' + " +
+              quoted(text) +
+              ");"
               "target.click(); return null;");
 }
 
@@ -84,25 +94,31 @@ inline void add_through_toolbar(Host& host, const std::string& name, const std::
 
 // The ids of the table rows or grid cards, top to bottom.
 inline std::vector<std::string> shown_ids(Host& host) {
-    return host.eval("return [...document.querySelectorAll('tbody tr[data-id], li[data-id]')].map((e) => e.dataset.id);");
+    return host.eval(
+        "return [...document.querySelectorAll('tbody tr[data-id], li[data-id]')].map((e) => e.dataset.id);");
 }
 
 inline bool wait_for_shown(Host& host, const std::vector<std::string>& ids) {
-    return host.wait_until("JSON.stringify([...document.querySelectorAll('tbody tr[data-id], li[data-id]')]"
-                           ".map((e) => e.dataset.id)) === " + quoted(json(ids).dump()));
+    return host.wait_until(
+        "JSON.stringify([...document.querySelectorAll('tbody tr[data-id], li[data-id]')]"
+        ".map((e) => e.dataset.id)) === " +
+        quoted(json(ids).dump()));
 }
 
 // Drags grid card `from` onto card `to` with one data transfer, as a pointer drag does.
 inline void drag_card(Host& host, const std::string& from, const std::string& to) {
-    host.eval("const card = (id) => document.querySelector(`li[data-id=\"${id}\"]`);"
-              "const source = card(" + quoted(from) + "), target = card(" + quoted(to) + ");"
-              "if (!source || !target) throw new Error('no such card');"
-              "const transfer = new DataTransfer();"
-              "const fire = (type, element) => element.dispatchEvent("
-              "    new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));"
-              "fire('dragstart', source); fire('dragenter', target); fire('dragover', target);"
-              "fire('drop', target); fire('dragend', source);"
-              "return null;");
+    host.eval(
+        "const card = (id) => document.querySelector(`li[data-id=\"${id}\"]`);"
+        "const source = card(" +
+        quoted(from) + "), target = card(" + quoted(to) +
+        ");"
+        "if (!source || !target) throw new Error('no such card');"
+        "const transfer = new DataTransfer();"
+        "const fire = (type, element) => element.dispatchEvent("
+        "    new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));"
+        "fire('dragstart', source); fire('dragenter', target); fire('dragover', target);"
+        "fire('drop', target); fire('dragend', source);"
+        "return null;");
 }
 
 // Lets the page and the host finish what they started (writes, tray refreshes).

@@ -18,7 +18,8 @@ void wait_for_frame(Host& host) {
 
 // The value of a colour variable on the root element with `theme` set (none when empty).
 std::string variable_under(Host& host, const std::string& theme, const std::string& name) {
-    std::string set = theme.empty() ? "root.removeAttribute('data-theme');" : "root.setAttribute('data-theme', '" + theme + "');";
+    std::string set = theme.empty() ? "root.removeAttribute('data-theme');"
+                                    : "root.setAttribute('data-theme', '" + theme + "');";
     return host.eval("const root = document.documentElement; " + set +
                      " return getComputedStyle(root).getPropertyValue('" + name + "').trim();");
 }
@@ -94,9 +95,11 @@ TEST(PageFrame, ChoosingAThemeAppliesAndStoresItWithTheViewModeAsStored) {
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'green'"));
     EXPECT_EQ(host.eval("return document.querySelector('[data-view]').getAttribute('data-view');"), "grid");
     host.eval("document.querySelector('button[title=\"設定\"]').click(); return null;");
-    ASSERT_TRUE(host.wait_until("[...document.querySelectorAll('[aria-pressed]')].some((b) => b.textContent.trim() === 'Blue')"));
-    host.eval("[...document.querySelectorAll('[aria-pressed]')].find((b) => b.textContent.trim() === 'Blue').click();"
-              "return null;");
+    ASSERT_TRUE(host.wait_until(
+        "[...document.querySelectorAll('[aria-pressed]')].some((b) => b.textContent.trim() === 'Blue')"));
+    host.eval(
+        "[...document.querySelectorAll('[aria-pressed]')].find((b) => b.textContent.trim() === 'Blue').click();"
+        "return null;");
     ASSERT_TRUE(host.wait_until("document.documentElement.getAttribute('data-theme') === 'blue'"));
     const std::string stored = "{\n  \"settings\": {\n    \"theme\": \"blue\"\n  }\n}";
     EXPECT_EQ(e2e::wait_for_data_file(host, "settings.json", [&](const std::string& text) { return text == stored; })

@@ -47,7 +47,8 @@ public:
 
 nlohmann::json describe(const fw::platform::FileDialogOptions& options) {
     nlohmann::json filters = nlohmann::json::array();
-    for (const auto& filter : options.filters) filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
+    for (const auto& filter : options.filters)
+        filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
     return {{"title", options.title},
             {"filters", filters},
             {"defaultPath", options.default_path ? nlohmann::json(*options.default_path) : nlohmann::json()},

@@ -13,8 +13,13 @@ namespace {
 struct Scene {
     Scene(std::string name, std::string settings, bool dark, std::string script, int width = 820,
           std::string hover = "", std::string links = "")
-        : name(std::move(name)), settings(std::move(settings)), dark(dark), script(std::move(script)), width(width),
-          hover(std::move(hover)), links(std::move(links)) {}
+        : name(std::move(name)),
+          settings(std::move(settings)),
+          dark(dark),
+          script(std::move(script)),
+          width(width),
+          hover(std::move(hover)),
+          links(std::move(links)) {}
 
     std::string name;
     std::string settings;  // settings.json
@@ -78,7 +83,8 @@ int main(int argc, char** argv) {
          until + "(await until('li[data-id] button[aria-label=\"編集\"]')).click();"},
         // A hand edit left a stray comma: the page says so and changes nothing.
         {"broken-list", settings_json("zinc", "table"), false, until + "await until('[role=alert]');", 820, "",
-         "{\n  \"links\": [\n    {\"id\": \"a\", \"name\": \"社内ポータル\", \"path\": \"https://portal.example.com/\"},\n  ]\n}"},
+         "{\n  \"links\": [\n    {\"id\": \"a\", \"name\": \"社内ポータル\", \"path\": "
+         "\"https://portal.example.com/\"},\n  ]\n}"},
     };
 
     int failures = 0;
@@ -103,7 +109,8 @@ int main(int argc, char** argv) {
             }
             auto path = (out / (scene.name + ".png")).string();
             auto answer = host.request({{"op", "snapshot"}, {"path", path}});
-            if (!answer.value("ok", false)) throw std::runtime_error(answer.value("error", std::string("snapshot failed")));
+            if (!answer.value("ok", false))
+                throw std::runtime_error(answer.value("error", std::string("snapshot failed")));
             std::cout << path << "\n";
         } catch (const std::exception& failure) {
             std::cerr << scene.name << ": " << failure.what() << "\n";

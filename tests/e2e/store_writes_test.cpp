@@ -33,8 +33,13 @@ TEST(StoreWrites, AddedLinkIsStoredInFileFormAndTheTrayIsRefreshed) {
     json record = json::parse(*text)["links"][0];
     EXPECT_TRUE(std::regex_match(record.value("id", ""), kUuidV4)) << record["id"];
     record.erase("id");
-    EXPECT_EQ(record, json({{"name", "社内 \"ポータル\""}, {"path", "https://portal.example.com/"}, {"category", "Web"},
-                            {"isPinned", false}, {"isFavorite", false}, {"isGroup", false}, {"linkIds", json::array()}}));
+    EXPECT_EQ(record, json({{"name", "社内 \"ポータル\""},
+                            {"path", "https://portal.example.com/"},
+                            {"category", "Web"},
+                            {"isPinned", false},
+                            {"isFavorite", false},
+                            {"isGroup", false},
+                            {"linkIds", json::array()}}));
     EXPECT_TRUE(e2e::wait_for_tray_after(host.pid(), revision).has_value());
 }
 
@@ -43,12 +48,9 @@ TEST(StoreWrites, CategoryDefaultsByThePathsFirstFourLetters) {
         std::string path, category, stored;
     };
     const std::vector<Case> cases = {
-        {"https://example.com/", "", "Web"},
-        {"httpdocs/readme.txt", "", "Web"},
-        {"HTTPS://EXAMPLE.COM/", "", "Local"},
-        {"C:\\data", "", "Local"},
-        {"/srv/share", "", "Local"},
-        {"https://example.com/work", "仕事", "仕事"},
+        {"https://example.com/", "", "Web"},   {"httpdocs/readme.txt", "", "Web"},
+        {"HTTPS://EXAMPLE.COM/", "", "Local"}, {"C:\\data", "", "Local"},
+        {"/srv/share", "", "Local"},           {"https://example.com/work", "仕事", "仕事"},
     };
     Host host;
     e2e::wait_for_toolbar(host);
@@ -76,9 +78,9 @@ TEST(StoreWrites, EleventhFavouriteIsRefusedWithANoticeUntilOneIsCleared) {
     for (int i = 0; i < 9; ++i)
         links.push_back(e2e::link_record("fav-" + std::to_string(i), "Fav " + std::to_string(i), "/srv/fav",
                                          {{"isFavorite", true}}));
-    links.push_back(e2e::link_record("fav-group", "Fav group", "",
-                                     {{"isFavorite", true}, {"isGroup", true}, {"category", "Group"},
-                                      {"linkIds", {"fav-0"}}}));
+    links.push_back(
+        e2e::link_record("fav-group", "Fav group", "",
+                         {{"isFavorite", true}, {"isGroup", true}, {"category", "Group"}, {"linkIds", {"fav-0"}}}));
     links.push_back(e2e::link_record("plain", "Plain", "/srv/plain"));
     auto options = e2e::with_links(links);
     const std::string stored = options.files["links.json"];
@@ -98,21 +100,20 @@ TEST(StoreWrites, EleventhFavouriteIsRefusedWithANoticeUntilOneIsCleared) {
     EXPECT_TRUE(host.wait_until("document.querySelector(" + e2e::quoted(star) + ")")) << "the star stays unmarked";
 
     e2e::click(host, "tbody tr[data-id=\"fav-group\"] button[aria-label=\"お気に入り解除\"]");
-    ASSERT_TRUE(e2e::wait_for_links_file(host, [](const json& links) {
-        return !e2e::record_by_id(links, "fav-group").value("isFavorite", true);
-    }));
+    ASSERT_TRUE(e2e::wait_for_links_file(
+        host, [](const json& links) { return !e2e::record_by_id(links, "fav-group").value("isFavorite", true); }));
     e2e::click(host, star);
-    auto text = e2e::wait_for_links_file(host, [](const json& links) {
-        return e2e::record_by_id(links, "plain").value("isFavorite", false);
-    });
+    auto text = e2e::wait_for_links_file(
+        host, [](const json& links) { return e2e::record_by_id(links, "plain").value("isFavorite", false); });
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(e2e::record_by_id(json::parse(*text)["links"], "plain").value("isFavorite", false));
     EXPECT_EQ(host.records_of("notifier").size(), 1u);
 }
 
 TEST(StoreWrites, GridDropReordersAndStoresWithoutATrayRefresh) {
-    auto options = e2e::with_links(json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
-                                                e2e::link_record("c", "C", "/srv/c"), e2e::link_record("d", "D", "/srv/d")}));
+    auto options = e2e::with_links(
+        json::array({e2e::link_record("a", "A", "/srv/a"), e2e::link_record("b", "B", "/srv/b"),
+                     e2e::link_record("c", "C", "/srv/c"), e2e::link_record("d", "D", "/srv/d")}));
     options.files["settings.json"] = R"({"settings": {"viewMode": "grid"}})";
     Host host(options);
     const auto revision = e2e::revision_after_first_refresh(host);

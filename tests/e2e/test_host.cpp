@@ -23,10 +23,13 @@ int main() {
                                             env("TOVRANDEL_E2E_FAIL", "does-not-exist"),
                                             !env("TOVRANDEL_E2E_REAL_NOTIFIER").empty());
     std::string socket = env("TOVRANDEL_E2E_SOCKET");
-    tovrandel::start(tovrandel::context_thread_body, [&](fw::App& app) {
-        // Each test's hosts share a name of their own, so tests running side by side do not meet.
-        tovrandel::claim_instance_or_leave(app, env("TOVRANDEL_E2E_INSTANCE", "com.tovrandel.app"));
-        if (!socket.empty()) e2e::serve_control(app.handle(), socket);
-        app.run(tovrandel::handle_run_event);
-    }, std::move(services));
+    tovrandel::start(
+        tovrandel::context_thread_body,
+        [&](fw::App& app) {
+            // Each test's hosts share a name of their own, so tests running side by side do not meet.
+            tovrandel::claim_instance_or_leave(app, env("TOVRANDEL_E2E_INSTANCE", "com.tovrandel.app"));
+            if (!socket.empty()) e2e::serve_control(app.handle(), socket);
+            app.run(tovrandel::handle_run_event);
+        },
+        std::move(services));
 }

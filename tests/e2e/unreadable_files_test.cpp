@@ -21,7 +21,9 @@ const std::string kRefused = "リンクのリストを変更できませんで�
 
 json five_records() {
     json links = json::array();
-    for (int i = 1; i <= 5; ++i) links.push_back(e2e::link_record("s" + std::to_string(i), "Saved " + std::to_string(i), "/srv/" + std::to_string(i)));
+    for (int i = 1; i <= 5; ++i)
+        links.push_back(
+            e2e::link_record("s" + std::to_string(i), "Saved " + std::to_string(i), "/srv/" + std::to_string(i)));
     return links;
 }
 
@@ -29,7 +31,9 @@ void write_data_file(const Host& host, const std::string& name, const std::strin
     std::ofstream(host.data_dir() / name, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string banner(const std::string& file) { return "document.querySelector('[role=alert][data-file=\"" + file + "\"]')"; }
+std::string banner(const std::string& file) {
+    return "document.querySelector('[role=alert][data-file=\"" + file + "\"]')";
+}
 
 // The banner's text once it shows, or "" when it does not come.
 std::string banner_text(Host& host, const std::string& file) {
@@ -140,16 +144,20 @@ TEST(UnreadableFiles, TheStoreRefusesDeepValuesFromThePageAndKeepsTheFile) {
     for (int depth : {512, 10000}) {
         json answer = host.eval(
             "const ipc = window.__TOVRANDEL_IPC__;"
-            "let value = []; for (let i = 1; i < " + std::to_string(depth) + "; ++i) value = [value];"
+            "let value = []; for (let i = 1; i < " +
+            std::to_string(depth) +
+            "; ++i) value = [value];"
             "const rid = await ipc.invoke('plugin:store|load', {path: 'links.json'});"
-            "const set = await ipc.invoke('plugin:store|set', {rid, key: 'links', value}).then(() => 'set', (e) => String(e));"
+            "const set = await ipc.invoke('plugin:store|set', {rid, key: 'links', value}).then(() => 'set', (e) => "
+            "String(e));"
             "await ipc.invoke('plugin:store|save', {rid});"
             "return set;");
         EXPECT_NE(answer.get<std::string>().find("nested deeper than"), std::string::npos) << depth << ": " << answer;
         auto now = host.read_data_file("links.json");
         ASSERT_TRUE(now.has_value());
         EXPECT_EQ(*now, stored) << depth;
-        std::cout << "depth " << depth << ": " << answer.get<std::string>() << "; links.json " << now->size() << " bytes\n";
+        std::cout << "depth " << depth << ": " << answer.get<std::string>() << "; links.json " << now->size()
+                  << " bytes\n";
     }
 }
 

@@ -24,11 +24,7 @@ TEST(BoundedJson, TextDepthCountsOnlyStructureOutsideStrings) {
         std::string text;
         std::size_t depth;
     } cases[] = {
-        {"1", 0},
-        {"[]", 1},
-        {R"({"a":[{"b":[]}]})", 4},
-        {R"(["[[[[", "\"[[["])", 1},
-        {R"(["\\", [[]]])", 3},
+        {"1", 0},    {"[]", 1}, {R"({"a":[{"b":[]}]})", 4}, {R"(["[[[[", "\"[[["])", 1}, {R"(["\\", [[]]])", 3},
         {"]]][", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(fw::json_text_depth(c.text), c.depth) << c.text;

@@ -13,8 +13,8 @@
 #include "fw/context.hpp"
 #include "fw/facilities/fs.hpp"
 #include "fw/facilities/store.hpp"
-#include "fw/window_state.hpp"
 #include "fw/webkitgtk.hpp"
+#include "fw/window_state.hpp"
 
 namespace channel_app {
 namespace {
@@ -39,7 +39,8 @@ std::unique_ptr<fw::acl::RuntimeAuthority> authority(const fw::acl::CommandScope
         fw::acl::AllowedCommand entry{fw::acl::ExecutionContext::local(), {fw::Glob::parse("main").value()}, {}, scope};
         capability.allowed[command].push_back(std::move(entry));
     };
-    for (const char* command : {"load", "get", "set", "save", "get_store"}) allow(std::string("plugin:store|") + command, {});
+    for (const char* command : {"load", "get", "set", "save", "get_store"})
+        allow(std::string("plugin:store|") + command, {});
     for (const char* command : {"listen", "emit"}) allow(std::string("plugin:event|") + command, {});
     for (const char* command : {"read_text_file", "write_text_file", "exists", "stat"}) {
         allow(std::string("plugin:fs|") + command, 1);
@@ -121,9 +122,11 @@ void run_in_page(const fw::Window& window, const std::string& body, std::functio
     webkit_web_view_call_async_javascript_function(
         fw::webkitgtk::web_view(window), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::function<void(nlohmann::json)>> done(static_cast<std::function<void(nlohmann::json)>*>(data));
+            std::unique_ptr<std::function<void(nlohmann::json)>> done(
+                static_cast<std::function<void(nlohmann::json)>*>(data));
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result,
+                                                                                    &error);
             if (!value) {
                 (*done)(nlohmann::json{{"script_error", error ? error->message : "failed"}});
                 if (error) g_error_free(error);
@@ -148,7 +151,8 @@ void after_milliseconds(unsigned milliseconds, std::function<void()> task) {
             (*static_cast<std::function<void()>*>(data))();
             return gboolean(G_SOURCE_REMOVE);
         },
-        new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(task)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 }  // namespace channel_app

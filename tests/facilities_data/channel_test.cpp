@@ -71,7 +71,8 @@ TEST_F(ChannelTest, FsWritesReadsAndRefusesOutsideItsScope) {
 
     json result = page(R"js(
       const ipc = window.__FW_IPC__;
-      const file = )js" + json(file).dump() + R"js(, outside = )js" + json(outside).dump() + R"js(;
+      const file = )js" +
+                       json(file).dump() + R"js(, outside = )js" + json(outside).dump() + R"js(;
       const text = 'name,path\r\n"名前","C:\\x"';
       await ipc.invoke('plugin:fs|write_text_file', new TextEncoder().encode(text),
                        {headers: {path: encodeURIComponent(file), options: '{}'}});
@@ -95,7 +96,10 @@ TEST_F(ChannelTest, FsWritesReadsAndRefusesOutsideItsScope) {
 TEST_F(ChannelTest, WindowStateSavedAtOneRunIsRestoredAtTheNext) {
     auto geometry_of = [](const fw::Window& window) {
         auto geometry = window.outer_geometry().value();
-        return json{{"x", geometry.x}, {"y", geometry.y}, {"width", geometry.width}, {"height", geometry.height},
+        return json{{"x", geometry.x},
+                    {"y", geometry.y},
+                    {"width", geometry.width},
+                    {"height", geometry.height},
                     {"visible", window.is_visible().value()}};
     };
     // Lets the display server apply the window requests before the value is taken.
@@ -107,12 +111,14 @@ TEST_F(ChannelTest, WindowStateSavedAtOneRunIsRestoredAtTheNext) {
         auto window = *app.get_window("main");
         (void)window.set_size(520, 410);
         (void)window.set_position(30, 40);
-        report_later([=] {
-            auto saved = fw::save_window_state(app, fw::window_state::StateFlags::all);
-            json state = geometry_of(window);
-            state["saved"] = saved.ok();
-            return state;
-        }, report);
+        report_later(
+            [=] {
+                auto saved = fw::save_window_state(app, fw::window_state::StateFlags::all);
+                json state = geometry_of(window);
+                state["saved"] = saved.ok();
+                return state;
+            },
+            report);
     });
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ((*first)["saved"], true);
@@ -156,7 +162,8 @@ TEST_F(ChannelTest, WindowStateFileThatCannotBeReadIsNeverReplaced) {
     const std::vector<Case> cases = {
         {"malformed", [&] { write_bytes(state_file, "{\"main\": {\"width\": 300,"); }},
         {"too deep", [&] { write_bytes(state_file, std::string(600, '[') + std::string(600, ']')); }},
-        {"unreadable", [&] {
+        {"unreadable",
+         [&] {
              write_bytes(state_file, R"({"main": {"width": 300, "height": 200}})");
              fs::permissions(state_file, fs::perms::none);
          }},
@@ -166,7 +173,8 @@ TEST_F(ChannelTest, WindowStateFileThatCannotBeReadIsNeverReplaced) {
         if (std::string(name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it anyway
         make();
         auto before = fs::symlink_status(state_file);
-        const std::string bytes = fs::is_regular_file(before) && (before.permissions() & fs::perms::owner_read) != fs::perms::none
+        const std::string bytes = fs::is_regular_file(before) &&
+                                          (before.permissions() & fs::perms::owner_read) != fs::perms::none
                                       ? read_bytes(state_file)
                                       : "";
         auto run = channel_app::run(options_, [&](const fw::AppHandle& app, const channel_app::Report& report) {
@@ -225,7 +233,8 @@ TEST_F(ChannelTest, FsReadsOfSpecialFilesAreRefusedAtOnce) {
       const ipc = window.__FW_IPC__;
       const fail = (p) => p.then(() => 'resolved', (e) => String(e));
       return {zero: await fail(ipc.invoke('plugin:fs|read_text_file', {path: '/dev/zero'})),
-              fifo: await fail(ipc.invoke('plugin:fs|read_text_file', {path: )js" + json(fifo.string()).dump() + R"js(})),
+              fifo: await fail(ipc.invoke('plugin:fs|read_text_file', {path: )js" +
+                       json(fifo.string()).dump() + R"js(})),
               exists: await ipc.invoke('plugin:fs|exists', {path: '/dev/zero'})};
     )js");
     for (const char* name : {"zero", "fifo"}) {

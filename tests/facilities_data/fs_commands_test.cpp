@@ -42,11 +42,10 @@ TEST_F(FsCommandsTest, ReadsWithinTheScopeAndRefusesEverythingElse) {
     ASSERT_TRUE(inside.ok()) << inside.error();
     EXPECT_EQ(std::string(inside->begin(), inside->end()), "name,path\n");
 
-    for (std::string path : {(root_ / "outside" / "other.txt").string(),
-                             (root_ / "allowed" / "secret" / "key.txt").string(),
-                             (root_ / "allowed" / ".." / "outside" / "other.txt").string(),
-                             (root_ / "allowed" / "escape" / "other.txt").string(), std::string("allowed/list.csv"),
-                             std::string()}) {
+    for (std::string path :
+         {(root_ / "outside" / "other.txt").string(), (root_ / "allowed" / "secret" / "key.txt").string(),
+          (root_ / "allowed" / ".." / "outside" / "other.txt").string(),
+          (root_ / "allowed" / "escape" / "other.txt").string(), std::string("allowed/list.csv"), std::string()}) {
         auto refused = commands_.read_text_file({{"path", path}}, scope_);
         EXPECT_FALSE(refused.ok()) << path;
     }
@@ -141,7 +140,8 @@ TEST_F(FsCommandsTest, ExistsAndStat) {
 
 TEST(UriComponent, DecodesEscapesAndRefusesBrokenOnes) {
     EXPECT_EQ(decode_uri_component("%2Fhome%2Fa%20b%E6%97%A5+c").value(), "/home/a b日+c");
-    for (std::string_view broken : {"%", "%4", "%zz", "a%G1"}) EXPECT_FALSE(decode_uri_component(broken).ok()) << broken;
+    for (std::string_view broken : {"%", "%4", "%zz", "a%G1"})
+        EXPECT_FALSE(decode_uri_component(broken).ok()) << broken;
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST(JsonDocumentFile, ReadsOnlyRegularFilesOfBoundedDepth) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder.path() / "zero.json");
     fs::create_symlink("missing/target.json", folder.path() / "dangling.json");
-    write_bytes(folder.path() / "deep.json", "{\"links\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    write_bytes(folder.path() / "deep.json",
+                "{\"links\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
 
     struct Case {
         const char* name;
@@ -103,10 +104,11 @@ TEST(JsonDocumentFile, RefusesDanglingLinksAndTargetsThatAreNoRegularFiles) {
         const char* target;
         const char* error;
     };
-    for (const auto& [target, error] : std::initializer_list<Case>{{"elsewhere/deeper/links.json", "which does not exist"},
-                                                                   {"/dev/null", "it is not a regular file"},
-                                                                   {"fifo", "it is not a regular file"},
-                                                                   {"folder", "it is not a regular file"}}) {
+    for (const auto& [target, error] :
+         std::initializer_list<Case>{{"elsewhere/deeper/links.json", "which does not exist"},
+                                     {"/dev/null", "it is not a regular file"},
+                                     {"fifo", "it is not a regular file"},
+                                     {"folder", "it is not a regular file"}}) {
         fs::path link = folder.path() / "links.json";
         fs::remove(link);
         fs::create_symlink(target, link);
@@ -131,7 +133,8 @@ TEST(JsonDocumentFile, ASaveRemovesTemporaryFilesThatKilledSavesLeft) {
     const std::vector<std::string> removed = {".links.json.tmp-" + dead + "-0", ".links.json.tmp-" + dead + "-17",
                                               ".links.json.tmp-" + live + "-3"};
     const std::vector<std::string> kept = {".links.json.tmp-" + live + "-2", ".settings.json.tmp-" + dead + "-0",
-                                           ".links.json.tmp-" + dead, ".links.json.tmp-x-1", "links.json.tmp-" + dead + "-1"};
+                                           ".links.json.tmp-" + dead, ".links.json.tmp-x-1",
+                                           "links.json.tmp-" + dead + "-1"};
     for (const auto& name : removed) write_bytes(folder.path() / name, "partial");
     for (const auto& name : kept) write_bytes(folder.path() / name, "partial");
     fs::last_write_time(folder.path() / removed[2], fs::file_time_type::clock::now() - std::chrono::hours(25));

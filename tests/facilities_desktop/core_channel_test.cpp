@@ -48,9 +48,9 @@ Context test_context(const std::vector<std::string>& admitted) {
 json run_in_page(const std::string& script) {
     Builder builder;
     for (auto& facility : make_core()) builder.facility(std::move(facility));
-    auto app = std::move(builder).build(test_context({"plugin:app|name", "plugin:app|version", "plugin:app|identifier",
-                                                      "plugin:window|title", "plugin:path|join",
-                                                      "plugin:resources|close"}));
+    auto app = std::move(builder).build(
+        test_context({"plugin:app|name", "plugin:app|version", "plugin:app|identifier", "plugin:window|title",
+                      "plugin:path|join", "plugin:resources|close"}));
     EXPECT_TRUE(app.ok());
     if (!app) return nullptr;
     struct Run {
@@ -59,35 +59,39 @@ json run_in_page(const std::string& script) {
         std::string result;
         bool started = false;
     } run{app->handle(), "return JSON.stringify(await (async () => { " + script + " })());", "", false};
-    g_timeout_add(20, +[](gpointer data) -> gboolean {
-        auto* run = static_cast<Run*>(data);
-        const auto window = run->handle.get_window("main");
-        if (!window) return G_SOURCE_CONTINUE;
-        WebKitWebView* view = fw::webkitgtk::web_view(*window);
-        const char* uri = webkit_web_view_get_uri(view);
-        if (webkit_web_view_is_loading(view) || !uri || std::string_view(uri).find("app:") != 0) {
-            return G_SOURCE_CONTINUE;
-        }
-        webkit_web_view_call_async_javascript_function(
-            view, run->body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* run = static_cast<Run*>(data);
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                if (value) {
-                    gchar* text = jsc_value_to_string(value);
-                    run->result = text;
-                    g_free(text);
-                    g_object_unref(value);
-                } else {
-                    run->result = json(std::string("script failed: ") + error->message).dump();
-                    g_error_free(error);
-                }
-                run->handle.exit(0);
-            },
-            run);
-        return G_SOURCE_REMOVE;
-    }, &run);
+    g_timeout_add(
+        20,
+        +[](gpointer data) -> gboolean {
+            auto* run = static_cast<Run*>(data);
+            const auto window = run->handle.get_window("main");
+            if (!window) return G_SOURCE_CONTINUE;
+            WebKitWebView* view = fw::webkitgtk::web_view(*window);
+            const char* uri = webkit_web_view_get_uri(view);
+            if (webkit_web_view_is_loading(view) || !uri || std::string_view(uri).find("app:") != 0) {
+                return G_SOURCE_CONTINUE;
+            }
+            webkit_web_view_call_async_javascript_function(
+                view, run->body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                [](GObject* source, GAsyncResult* result, gpointer data) {
+                    auto* run = static_cast<Run*>(data);
+                    GError* error = nullptr;
+                    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                                            result, &error);
+                    if (value) {
+                        gchar* text = jsc_value_to_string(value);
+                        run->result = text;
+                        g_free(text);
+                        g_object_unref(value);
+                    } else {
+                        run->result = json(std::string("script failed: ") + error->message).dump();
+                        g_error_free(error);
+                    }
+                    run->handle.exit(0);
+                },
+                run);
+            return G_SOURCE_REMOVE;
+        },
+        &run);
     app->run_and_return([](const AppHandle&, RunEvent&) {});
     return run.result.empty() ? json(nullptr) : json::parse(run.result);
 }
@@ -111,9 +115,9 @@ TEST_F(CoreThroughTheChannel, AppInformationWindowTitleAndUnsupportedCommands) {
           await error(ipc.invoke('plugin:path|join', { paths: ['a', 'b'] })),
           await error(ipc.invoke('plugin:resources|close', { rid: 99 })),
         ];)js");
-    EXPECT_EQ(answers, json({"facilities-test", "1.2.3", "com.example.facilities", "Facilities window",
-                             "Command plugin:path|join is not supported on this platform",
-                             "resource id 99 is not open"}));
+    EXPECT_EQ(answers,
+              json({"facilities-test", "1.2.3", "com.example.facilities", "Facilities window",
+                    "Command plugin:path|join is not supported on this platform", "resource id 99 is not open"}));
 }
 
 }  // namespace

@@ -19,8 +19,13 @@ FakeNotificationServer::FakeNotificationServer()
     : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)), thread_([this] { serve(); }) {}
 
 FakeNotificationServer::~FakeNotificationServer() {
-    g_main_context_invoke(context_, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); return G_SOURCE_REMOVE; },
-                          loop_);
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        loop_);
     thread_.join();
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "linux_services.hpp"
 #include "fake_notification_server.hpp"
 #include "fw/facilities/notification.hpp"
+#include "linux_services.hpp"
 
 namespace fw::facilities {
 namespace {
@@ -42,8 +42,8 @@ TEST(NotificationFacility, NotifyShowsTitleAndBodyOnlyOnceGranted) {
     (void)facility.run(notifier, "request_permission", {});
     EXPECT_TRUE(facility.run(notifier, "notify", args).ok());
     EXPECT_TRUE(facility.run(notifier, "notify", {{"options", {{"title", "only a title"}}}}).ok());
-    EXPECT_EQ(notifier.shown, (std::vector<std::pair<std::string, std::string>>{
-                                  {"エラー", "パスを開けませんでした: x"}, {"only a title", ""}}));
+    EXPECT_EQ(notifier.shown, (std::vector<std::pair<std::string, std::string>>{{"エラー", "パスを開けませんでした: x"},
+                                                                                {"only a title", ""}}));
 }
 
 TEST(NotificationFacility, BadOptionsAndOtherCommandsAreClearErrors) {

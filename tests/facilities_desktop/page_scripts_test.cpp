@@ -75,7 +75,8 @@ protected:
             [](GObject* view, GAsyncResult* result, gpointer data) {
                 auto* out = static_cast<Outcome*>(data);
                 GError* error = nullptr;
-                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result,
+                                                                                        &error);
                 if (value) {
                     gchar* text = jsc_value_to_string(value);
                     out->text = text;
@@ -93,15 +94,17 @@ protected:
     }
 
     json click(const std::string& id, const std::string& keys = "") {
-        return eval("document.getElementById('" + id +
-                    "').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0" + keys +
-                    "})); await new Promise((r) => setTimeout(r, 0)); const calls = __calls; __calls = []; return calls;");
+        return eval(
+            "document.getElementById('" + id +
+            "').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0" + keys +
+            "})); await new Promise((r) => setTimeout(r, 0)); const calls = __calls; __calls = []; return calls;");
     }
 
 private:
     static void add_script(WebKitUserContentManager* content, const char* source) {
         WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                          nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
     }
@@ -147,8 +150,9 @@ TEST_F(PageScripts, StandardNotificationInterfaceFollowsTheFacility) {
                    "await new Promise((resolve) => { n.onshow = resolve; });"
                    "return [n.title, n.body, __calls];"),
               json({"エラー", "パスを開けませんでした: x",
-                    json::array({json::array({"plugin:notification|notify",
-                                              {{"options", {{"title", "エラー"}, {"body", "パスを開けませんでした: x"}}}}})})}));
+                    json::array({json::array(
+                        {"plugin:notification|notify",
+                         {{"options", {{"title", "エラー"}, {"body", "パスを開けませんでした: x"}}}}})})}));
     EXPECT_EQ(eval("__answers['plugin:notification|notify'] = {error: 'Notification permission not granted'};"
                    "const n = new Notification('t');"
                    "return await new Promise((resolve) => n.addEventListener('error', () => resolve('error')));"),

@@ -18,7 +18,7 @@ TEST(Resources, IdsAreFreshAndTypedUntilClosed) {
     EXPECT_TRUE(resources.close(first));
     EXPECT_FALSE(resources.close(first));
     EXPECT_EQ(resources.get<std::string>(first), nullptr);
-    EXPECT_EQ(text.use_count(), 1);  // the table let go
+    EXPECT_EQ(text.use_count(), 1);         // the table let go
     EXPECT_NE(resources.add(text), first);  // a closed id is not given out again
 }
 

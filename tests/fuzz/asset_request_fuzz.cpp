@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fixture_assets.hpp"
 #include "fuzz_check.hpp"
 #include "fw/assets.hpp"
-#include "fixture_assets.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fw::EmbeddedAssets assets = fixture::fixture_assets();

@@ -32,8 +32,10 @@ std::vector<fs::path> kept_inputs() {
 
 // "regressions_crash_3f2a" for regressions/crash-3f2a.
 std::string test_name(const testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.parent_path().parent_path().filename().string() + "_" + info.param.filename().string();
-    std::replace_if(name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::string name = info.param.parent_path().parent_path().filename().string() + "_" +
+                       info.param.filename().string();
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 

@@ -54,15 +54,16 @@ int main() {
         const std::string text = page_document(records);
         const auto check = tovrandel::parse_link_data(text);
         if (!check.ok() || check.value().size() != records) {
-            std::fprintf(stderr, "reader failed on %zu records: %s\n", records, check.ok() ? "wrong count" : check.error().c_str());
+            std::fprintf(stderr, "reader failed on %zu records: %s\n", records,
+                         check.ok() ? "wrong count" : check.error().c_str());
             return 1;
         }
         std::size_t sink = 0;
         const double reader = seconds_per_run([&] { sink += tovrandel::parse_link_data(text).value().size(); });
         const double general = seconds_per_run([&] { sink += nlohmann::json::parse(text)["links"].size(); });
         const double megabytes = static_cast<double>(text.size()) / 1e6;
-        std::printf("%10zu %10zu %14.1f %14.1f %6.1fx\n", records, text.size(), megabytes / reader,
-                    megabytes / general, general / reader);
+        std::printf("%10zu %10zu %14.1f %14.1f %6.1fx\n", records, text.size(), megabytes / reader, megabytes / general,
+                    general / reader);
         if (sink == 0) return 1;
     }
 }

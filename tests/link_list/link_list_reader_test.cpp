@@ -72,27 +72,35 @@ const Accepted accepted[] = {
          "links": [{"name":"a","path":"p","extra":{"isFavorite":"no"},"isPinned":true}], "y": false})",
      {record("", "a", "p")}},
     {"trailing_whitespace", "{\"links\": []} \r\n\t \n", {}},
-    {"whitespace_between_all_tokens", " \n{ \"links\" :\t[ { \"name\" : \"a\" ,\r\n \"path\" : \"p\" } ] } ",
+    {"whitespace_between_all_tokens",
+     " \n{ \"links\" :\t[ { \"name\" : \"a\" ,\r\n \"path\" : \"p\" } ] } ",
      {record("", "a", "p")}},
     {"array_document_empty_list", "[[]]", {}},
     {"array_document_record_of_three_texts", R"([[["i","n","p"]]])", {record("i", "n", "p")}},
     {"record_array_of_four", R"([[["i","n","p",true]]])", {record("i", "n", "p", true)}},
-    {"record_array_of_six", R"({"links":[["i","n","p",false,true,["a","b"]]]})",
+    {"record_array_of_six",
+     R"({"links":[["i","n","p",false,true,["a","b"]]]})",
      {record("i", "n", "p", false, true, {"a", "b"})}},
-    {"records_in_file_order", R"({"links":[{"name":"1","path":"a"},["x","2","b"],{"path":"c","name":"3"}]})",
+    {"records_in_file_order",
+     R"({"links":[{"name":"1","path":"a"},["x","2","b"],{"path":"c","name":"3"}]})",
      {record("", "1", "a"), record("x", "2", "b"), record("", "3", "c")}},
     {"name_differing_in_case_is_another_member",
-     R"({"links":[{"name":"a","path":"p","IsFavorite":true,"isfavorite":true,"Name":1}]})", {record("", "a", "p")}},
+     R"({"links":[{"name":"a","path":"p","IsFavorite":true,"isfavorite":true,"Name":1}]})",
+     {record("", "a", "p")}},
     {"names_compared_after_unescaping",
      R"({"\u006cinks":[{"n\u0061me":"a","path":"p","\u0069sFavorite":true,"is\u0047roup":true}]})",
      {record("", "a", "p", true, true)}},
-    {"escapes_in_values", R"({"links":[{"name":"q\"b\\s\/\b\f\n\r\t","path":"\u00e9\u3042\ud83d\ude00","id":"\u0000"}]})",
+    {"escapes_in_values",
+     R"({"links":[{"name":"q\"b\\s\/\b\f\n\r\t","path":"\u00e9\u3042\ud83d\ude00","id":"\u0000"}]})",
      {record("\0"s, "q\"b\\s/\b\f\n\r\t", "é\u3042\U0001F600")}},
-    {"raw_utf8_in_strings", "{\"links\":[{\"name\":\"\xF0\x9D\x84\x9E\",\"path\":\"\xF4\x8F\xBF\xBF\xC2\x80\"}]}",
+    {"raw_utf8_in_strings",
+     "{\"links\":[{\"name\":\"\xF0\x9D\x84\x9E\",\"path\":\"\xF4\x8F\xBF\xBF\xC2\x80\"}]}",
      {record("", "\U0001D11E", "\U0010FFFF\u0080")}},
-    {"any_member_order", R"({"links":[{"path":"p","isGroup":true,"name":"n","linkIds":["x"],"id":"i"}]})",
+    {"any_member_order",
+     R"({"links":[{"path":"p","isGroup":true,"name":"n","linkIds":["x"],"id":"i"}]})",
      {record("i", "n", "p", false, true, {"x"})}},
-    {"repeated_unknown_members", R"({"o":1,"links":[{"name":"a","path":"p","category":"x","category":"y"}],"o":2})",
+    {"repeated_unknown_members",
+     R"({"o":1,"links":[{"name":"a","path":"p","category":"x","category":"y"}],"o":2})",
      {record("", "a", "p")}},
 };
 
@@ -255,7 +263,8 @@ TEST(Reader, SkipsDeepValuesWithoutLimit) {
     objects.append(depth, '}');
 
     for (const auto& deep : {arrays, objects}) {
-        const auto list = parse_link_data(R"({"x":)" + deep + R"(,"links":[{"name":"a","path":"p","z":)" + deep + "}]}");
+        const auto list = parse_link_data(R"({"x":)" + deep + R"(,"links":[{"name":"a","path":"p","z":)" + deep +
+                                          "}]}");
         ASSERT_TRUE(list.ok()) << list.error();
         EXPECT_EQ(list.value(), LinkList{record("", "a", "p")});
     }
@@ -290,9 +299,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    void write(std::string_view text) const {
-        std::ofstream(dir_ / "links.json", std::ios::binary) << text;
-    }
+    void write(std::string_view text) const { std::ofstream(dir_ / "links.json", std::ios::binary) << text; }
 
     std::filesystem::path dir_;
 };

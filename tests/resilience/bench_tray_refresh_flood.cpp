@@ -119,7 +119,8 @@ int main() {
     const std::filesystem::path data_home = mkdtemp(pattern);
     const auto dir = data_home / "com.tovrandel.app";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "links.json") << resilience::store_document(resilience::numbered_links("flood", 22'000, 2'000, 64));
+    std::ofstream(dir / "links.json") << resilience::store_document(
+        resilience::numbered_links("flood", 22'000, 2'000, 64));
     std::printf("links.json: %.2f MiB, %d refreshes per round\n", mib(std::filesystem::file_size(dir / "links.json")),
                 kCalls);
 

@@ -90,8 +90,8 @@ void race(const Writer& write, int rounds, const TwoLists& lists, Outcomes& outc
 }
 
 void report(const Outcomes& outcomes) {
-    std::printf("first list %d, second list %d, failed %d, other %d\n", outcomes.first.load(),
-                outcomes.second.load(), outcomes.failed.load(), outcomes.other.load());
+    std::printf("first list %d, second list %d, failed %d, other %d\n", outcomes.first.load(), outcomes.second.load(),
+                outcomes.failed.load(), outcomes.other.load());
 }
 
 TEST(LinkFileRace, ReplacedByRenameEveryReadGivesAWholeList) {

@@ -26,7 +26,8 @@ std::string with_list(const std::string& body) {
         let area = table && table.parentElement;
         while (area && !scrolls(area)) area = area.parentElement;
         const names = () => [...document.querySelectorAll('tbody tr')].map((row) => row.cells[0].textContent.trim());
-        )" + body + "\n})()";
+        )" +
+           body + "\n})()";
 }
 
 TEST(LongListPage, TenThousandLinksScrollFilterAndOpen) {
@@ -40,12 +41,14 @@ TEST(LongListPage, TenThousandLinksScrollFilterAndOpen) {
         if (!area) return null;
         const fullHeight = area.scrollHeight > 100 * area.clientHeight;
         area.scrollTop = area.scrollHeight / 2;
-        return { fullHeight, scrollTop: area.scrollTop };)") + ";");
+        return { fullHeight, scrollTop: area.scrollTop };)") +
+                                    ";");
     ASSERT_FALSE(scrolled.is_null()) << "no scrolling list area";
     EXPECT_TRUE(scrolled["fullHeight"].get<bool>());
     EXPECT_GT(scrolled["scrollTop"].get<double>(), 0);
     EXPECT_TRUE(host.wait_until(with_list(R"(
-        return names().some((name) => { const n = Number(name.split(' ')[1]); return n > 4000 && n < 6000; });)"), 10s))
+        return names().some((name) => { const n = Number(name.split(' ')[1]); return n > 4000 && n < 6000; });)"),
+                                10s))
         << host.eval("return " + with_list("return names();") + ";");
 
     // "link 999" and "link 9990" to "link 9999".
@@ -53,7 +56,8 @@ TEST(LongListPage, TenThousandLinksScrollFilterAndOpen) {
         const search = document.querySelector('#search');
         search.value = 'LINK 999';
         search.dispatchEvent(new Event('input', { bubbles: true }));)");
-    EXPECT_TRUE(host.wait_until(with_list("return names().length === 11 && names().every((n) => n.startsWith('link 999'));"), 10s))
+    EXPECT_TRUE(host.wait_until(
+        with_list("return names().length === 11 && names().every((n) => n.startsWith('link 999'));"), 10s))
         << host.eval("return " + with_list("return names();") + ";");
 
     const auto opened = host.eval(R"(

@@ -45,7 +45,8 @@ TEST(TrayRefreshBurst, TwoHundredRefreshesAllEndAndTheMenuFollowsTheFile) {
 
     // Twelve favourites, so the menu shows the first ten.
     const auto after = resilience::numbered_links("after", 40, 3);
-    ASSERT_TRUE(fw::facilities::replace_file_contents(host.data_dir() / "links.json", resilience::store_document(after)));
+    ASSERT_TRUE(
+        fw::facilities::replace_file_contents(host.data_dir() / "links.json", resilience::store_document(after)));
 
     const auto answers = host.eval(R"(
         const calls = [];

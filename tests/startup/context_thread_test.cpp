@@ -104,7 +104,8 @@ TEST(ContextThread, FailureEndsWithCode101BeforeTheApplicationIsBuilt) {
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.code, 101);
     EXPECT_NE(outcome.stderr_text.find("bad compiled-in value"), std::string::npos) << outcome.stderr_text;
-    EXPECT_NE(outcome.stderr_text.find("`Context` panicked during creation\n"), std::string::npos) << outcome.stderr_text;
+    EXPECT_NE(outcome.stderr_text.find("`Context` panicked during creation\n"), std::string::npos)
+        << outcome.stderr_text;
     EXPECT_EQ(outcome.stderr_text.find("application built"), std::string::npos);
 }
 
@@ -115,7 +116,7 @@ TEST(ContextThread, MemoryExhaustionAbortsWithoutTheFailureLine) {
     auto outcome = run_in_child([] {
         tovrandel::create_context_on_thread(
             [](fw::EmbeddedAssets) -> fw::Context {
-                void* huge = ::operator new(std::size_t{1} << 62);
+                void* huge = ::operator new (std::size_t{1} << 62);
                 std::printf("%p", huge);
                 return {};
             },

@@ -62,7 +62,8 @@ int main() {
     setenv("XDG_DATA_HOME", data_home.c_str(), 1);
     std::filesystem::path app_dir = data_home / "com.tovrandel.app";
     write_links(app_dir);
-    std::printf("links.json: %d records, %ju bytes\n", kRecords, std::uintmax_t(std::filesystem::file_size(app_dir / "links.json")));
+    std::printf("links.json: %d records, %ju bytes\n", kRecords,
+                std::uintmax_t(std::filesystem::file_size(app_dir / "links.json")));
 
     auto app = tovrandel::make_app_builder().build(
         tovrandel::create_context_on_thread(tovrandel::context_thread_body, tovrandel::config::page_assets()));

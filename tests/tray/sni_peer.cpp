@@ -40,8 +40,8 @@ FakeWatcher::FakeWatcher() : connection_(new_session_connection(nullptr)) {
     static const GDBusInterfaceVTable vtable = {&FakeWatcher::on_method_call, nullptr, nullptr, {}};
     registration_ = g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0],
                                                       &vtable, this, nullptr, nullptr);
-    owner_id_ = g_bus_own_name_on_connection(connection_, "org.kde.StatusNotifierWatcher",
-                                             G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
+    owner_id_ = g_bus_own_name_on_connection(connection_, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
+                                             nullptr, nullptr, nullptr, nullptr);
 }
 
 FakeWatcher::~FakeWatcher() {
@@ -98,8 +98,7 @@ SniPeer::~SniPeer() {
     g_main_context_unref(context_);
 }
 
-GVariant* SniPeer::call(const char* path, const char* interface, const char* method, GVariant* args,
-                        GError** error) {
+GVariant* SniPeer::call(const char* path, const char* interface, const char* method, GVariant* args, GError** error) {
     return g_dbus_connection_call_sync(connection_, bus_name_.c_str(), path, interface, method, args, nullptr,
                                        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error);
 }
@@ -116,8 +115,8 @@ std::uint32_t SniPeer::revision() {
 
 std::vector<LayoutEntry> SniPeer::layout() {
     GError* error = nullptr;
-    GVariant* reply = call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
-                           g_variant_new("(iias)", 0, -1, nullptr), &error);
+    GVariant* reply = call("/MenuBar", "com.canonical.dbusmenu", "GetLayout", g_variant_new("(iias)", 0, -1, nullptr),
+                           &error);
     if (!reply) {
         std::string message = error->message;
         g_error_free(error);

@@ -246,8 +246,10 @@ TEST(StatusNotifierItem, AboutToShowAndGetPropertyAnswerForKnownIdsAndFailForOth
             const char* name;
             const char* text;  // null: an error
         };
-        const Case cases[] = {{entries[2].id, "label", "my__docs"}, {entries[1].id, "type", "separator"},
-                              {0, "children-display", "submenu"},    {entries[2].id, "type", nullptr},
+        const Case cases[] = {{entries[2].id, "label", "my__docs"},
+                              {entries[1].id, "type", "separator"},
+                              {0, "children-display", "submenu"},
+                              {entries[2].id, "type", nullptr},
                               {9999, "label", nullptr}};
         for (const auto& c : cases) {
             reply = peer.call("/MenuBar", "com.canonical.dbusmenu", "GetProperty", g_variant_new("(is)", c.id, c.name),
@@ -301,8 +303,8 @@ TEST(StatusNotifierItem, HostActivationIsALeftReleaseAndTheContextMenuARightRele
         int x;
         int y;
     };
-    const Expected expected[] = {{fw::MouseButton::left, 5, 7}, {fw::MouseButton::right, 1, 2},
-                                 {fw::MouseButton::right, 3, 4}};
+    const Expected expected[] = {
+        {fw::MouseButton::left, 5, 7}, {fw::MouseButton::right, 1, 2}, {fw::MouseButton::right, 3, 4}};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto* click = std::get_if<fw::tray_event::Click>(&recorded.icon_events[i]);
         ASSERT_NE(click, nullptr);

@@ -1,7 +1,7 @@
 // The program's tray as a desktop's tray host uses it: the real application, its tray
 // on the session bus, and a recording opener in place of the system's.
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -16,12 +16,12 @@
 #include "config/app_configuration.hpp"
 #include "config/page_assets.hpp"
 #include "fw/services.hpp"
+#include "fw/webkitgtk.hpp"
 #include "lib/close_handling.hpp"
 #include "lib/context_thread.hpp"
 #include "lib/run.hpp"
 #include "lib/tray.hpp"
 #include "sni_peer.hpp"
-#include "fw/webkitgtk.hpp"
 
 namespace {
 
@@ -55,8 +55,10 @@ private:
 };
 
 json link(std::string id, std::string name, std::string path, bool favourite = true) {
-    return {{"id", id},          {"name", name},          {"path", path},          {"category", ""},
-            {"isPinned", false}, {"isFavorite", favourite}, {"isGroup", false}, {"linkIds", json::array()}};
+    return {{"id", id},          {"name", name},
+            {"path", path},      {"category", ""},
+            {"isPinned", false}, {"isFavorite", favourite},
+            {"isGroup", false},  {"linkIds", json::array()}};
 }
 
 json group(std::string id, std::string name, Strings members, bool favourite = true) {
@@ -170,8 +172,9 @@ TEST_F(TrayHost, ListsTheFirstTenFavouritesInFileOrder) {
 
 TEST_F(TrayHost, LinkItemsOpenTheirOwnPathAndGroupsTheMembersNowInTheFile) {
     auto links_with = [](const std::string& web_path) {
-        return json::array({link("a", "A", web_path), link("b", "B", "/docs/b", false), group("inner", "Inner", {"a"}, false),
-                            group("g", "G", {"b", "a", "inner", "missing", "b"}), link("e", "Empty", "")});
+        return json::array({link("a", "A", web_path), link("b", "B", "/docs/b", false),
+                            group("inner", "Inner", {"a"}, false), group("g", "G", {"b", "a", "inner", "missing", "b"}),
+                            link("e", "Empty", "")});
     };
     write_links(links_with("https://a.example/"));
     int code = run([&](const fw::AppHandle& app, SniPeer& peer) {
@@ -252,7 +255,8 @@ TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowA
     EXPECT_EQ(clicks.first, 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(stale.first, 1);
-    EXPECT_EQ(opener_->calls(), (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
+    EXPECT_EQ(opener_->calls(),
+              (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
 }
 
 TEST_F(TrayHost, TheIconComesAtThePanelSizesWithTheWindowIconAt32) {

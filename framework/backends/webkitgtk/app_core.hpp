@@ -81,8 +81,7 @@ bool is_app_address(const AppCore& app, std::string_view address);
 void register_app_scheme(AppCore& app);
 
 // The command channel of one web view: the bridge script and its message handler.
-void attach_command_channel(AppCore& app, const std::shared_ptr<WindowCore>& window,
-                            WebKitUserContentManager* content);
+void attach_command_channel(AppCore& app, const std::shared_ptr<WindowCore>& window, WebKitUserContentManager* content);
 
 // The address a window's page is loaded from.
 std::string page_address(const AppCore& app, const PageAddress& address);

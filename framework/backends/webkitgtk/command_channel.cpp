@@ -55,7 +55,8 @@ public:
     PageReply& operator=(const PageReply&) = delete;
 
     ~PageReply() {
-        if (!answered_) webkit_script_message_reply_return_error_message(reply_, "the command was dropped without an answer");
+        if (!answered_)
+            webkit_script_message_reply_return_error_message(reply_, "the command was dropped without an answer");
         webkit_script_message_reply_unref(reply_);
         g_object_unref(context_);
     }

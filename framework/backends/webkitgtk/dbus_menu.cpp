@@ -141,7 +141,8 @@ GVariant* properties_dict(Properties props, const Names& names) {
 }
 
 GVariant* layout_node(std::int32_t id, Properties props, const Names& names, GVariantBuilder* children) {
-    GVariant* child_array = children ? g_variant_builder_end(children) : g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0);
+    GVariant* child_array = children ? g_variant_builder_end(children)
+                                     : g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0);
     return g_variant_new("(i@a{sv}@av)", id, properties_dict(std::move(props), names), child_array);
 }
 
@@ -170,8 +171,8 @@ DbusMenu::DbusMenu(GDBusConnection* connection, std::string object_path, ClickHa
       object_path_(std::move(object_path)),
       on_click_(std::move(on_click)) {}
 
-Result<std::unique_ptr<DbusMenu>> DbusMenu::export_on(GDBusConnection* connection, std::string object_path,
-                                                      Menu menu, ClickHandler on_click) {
+Result<std::unique_ptr<DbusMenu>> DbusMenu::export_on(GDBusConnection* connection, std::string object_path, Menu menu,
+                                                      ClickHandler on_click) {
     std::unique_ptr<DbusMenu> self(new DbusMenu(connection, std::move(object_path), std::move(on_click)));
     self->assign(std::move(menu));
     static const GDBusInterfaceVTable vtable = {&DbusMenu::on_method_call, &DbusMenu::on_get_property, nullptr, {}};
@@ -206,7 +207,8 @@ void DbusMenu::set_menu(Menu menu) {
 
 const DbusMenu::Node* DbusMenu::find(std::int32_t id) const {
     // Ids rise with the position, so the nodes are sorted by id.
-    auto it = std::lower_bound(nodes_.begin(), nodes_.end(), id, [](const Node& n, std::int32_t v) { return n.id < v; });
+    auto it = std::lower_bound(nodes_.begin(), nodes_.end(), id,
+                               [](const Node& n, std::int32_t v) { return n.id < v; });
     return it != nodes_.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -217,7 +219,8 @@ GVariant* DbusMenu::layout(std::int32_t parent_id, bool with_children, const std
         g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
         if (with_children) {
             for (const auto& node : nodes_) {
-                g_variant_builder_add(&children, "v", layout_node(node.id, entry_properties(node.entry), names, nullptr));
+                g_variant_builder_add(&children, "v",
+                                      layout_node(node.id, entry_properties(node.entry), names, nullptr));
             }
         }
         return layout_node(kRootId, root_properties(), names, &children);

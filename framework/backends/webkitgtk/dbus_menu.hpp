@@ -22,8 +22,8 @@ public:
     using ClickHandler = std::function<void(const std::string& item_id)>;
 
     // Exports the object at `object_path`; runs on the thread-default main context.
-    static Result<std::unique_ptr<DbusMenu>> export_on(GDBusConnection* connection, std::string object_path,
-                                                       Menu menu, ClickHandler on_click);
+    static Result<std::unique_ptr<DbusMenu>> export_on(GDBusConnection* connection, std::string object_path, Menu menu,
+                                                       ClickHandler on_click);
     ~DbusMenu();
     DbusMenu(const DbusMenu&) = delete;
     DbusMenu& operator=(const DbusMenu&) = delete;

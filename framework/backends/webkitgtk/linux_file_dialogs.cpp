@@ -75,8 +75,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void show_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options, Done done) {
     const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        options.title.empty() ? nullptr : options.title.c_str(), parent, action, nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title.empty() ? nullptr : options.title.c_str(),
+                                                               parent, action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, options.multiple && !saving);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, saving);

@@ -22,7 +22,8 @@ bool is_executable_file(const std::string& candidate) {
 
 // Reaps the child whenever the main loop next runs.
 void reap_when_done(pid_t child) {
-    g_child_watch_add(child, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
+    g_child_watch_add(
+        child, [](GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }, nullptr);
 }
 
 // 0 or the error number of the failed start.

@@ -17,9 +17,9 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     auto* bytes = new std::vector<std::uint8_t>(std::move(asset->bytes));
-    GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                              [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
-                                              bytes);
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(), [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
+        bytes);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(body)));
     webkit_uri_scheme_response_set_content_type(response, asset->mime_type.c_str());

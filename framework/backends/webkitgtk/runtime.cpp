@@ -42,8 +42,8 @@ void drop_posted_task(gpointer data) { delete static_cast<std::function<void()>*
 bool AppHandle::post(std::function<void()> task) const {
     std::lock_guard lock(core_->post_mutex);
     if (!core_->accepting_posts) return false;
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted_task,
-                               new std::function<void()>(std::move(task)), drop_posted_task);
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)),
+                               drop_posted_task);
     return true;
 }
 

@@ -65,8 +65,8 @@ guint32 request_name(GDBusConnection* bus, const std::string& name) {
     ErrorPtr failure;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-        -1, nullptr, &failure.error);
+        g_variant_new("(su)", name.c_str(), 4u /* DO_NOT_QUEUE */), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+        nullptr, &failure.error);
     if (!reply) return 0;
     guint32 code = 0;
     g_variant_get(reply, "(u)", &code);
@@ -99,10 +99,9 @@ SingleInstance::~SingleInstance() { release(); }
 void SingleInstance::release() {
     if (!bus) return;
     if (registration) g_dbus_connection_unregister_object(bus, registration);
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "ReleaseName",
-                                                  g_variant_new("(s)", name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                  -1, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+        g_variant_new("(s)", name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (reply) g_variant_unref(reply);
     g_object_unref(bus);
     bus = nullptr;
@@ -125,9 +124,9 @@ Result<InstanceRole> App::claim_single_instance(const std::string& bus_name,
     instance->app = core_;
     instance->on_activate = std::move(on_activate);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(detail::kIntrospection, nullptr);
-    instance->registration = g_dbus_connection_register_object(
-        bus, detail::object_path_for(bus_name).c_str(), node->interfaces[0], &detail::kVTable, instance.get(), nullptr,
-        nullptr);
+    instance->registration = g_dbus_connection_register_object(bus, detail::object_path_for(bus_name).c_str(),
+                                                               node->interfaces[0], &detail::kVTable, instance.get(),
+                                                               nullptr, nullptr);
     g_dbus_node_info_unref(node);
 
     const auto deadline = std::chrono::steady_clock::now() + detail::kQuittingWait;

@@ -103,8 +103,8 @@ IconPixmap argb_pixmap(std::uint32_t width, std::uint32_t height, const std::vec
     return icon;
 }
 
-StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string item_id,
-                                       std::vector<IconPixmap> icons, Handlers handlers)
+StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string item_id, std::vector<IconPixmap> icons,
+                                       Handlers handlers)
     : connection_(connection),
       item_id_(std::move(item_id)),
       bus_name_(next_bus_name()),
@@ -127,11 +127,11 @@ Result<void> StatusNotifierItem::publish(Menu menu) {
     if (!exported) return err(exported.error());
     menu_ = std::move(exported.value());
 
-    static const GDBusInterfaceVTable vtable = {&StatusNotifierItem::on_method_call,
-                                                &StatusNotifierItem::on_get_property, nullptr, {}};
+    static const GDBusInterfaceVTable vtable = {
+        &StatusNotifierItem::on_method_call, &StatusNotifierItem::on_get_property, nullptr, {}};
     GError* error = nullptr;
-    registration_ = g_dbus_connection_register_object(connection_, kItemPath, interface_info(), &vtable, this,
-                                                      nullptr, &error);
+    registration_ = g_dbus_connection_register_object(connection_, kItemPath, interface_info(), &vtable, this, nullptr,
+                                                      &error);
     if (registration_ == 0) {
         std::string message = std::string("cannot export the tray icon: ") + error->message;
         g_error_free(error);

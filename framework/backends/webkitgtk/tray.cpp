@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "status_notifier_item.hpp"
 #include "fw/config.hpp"
+#include "status_notifier_item.hpp"
 
 namespace fw {
 

@@ -13,8 +13,8 @@ std::shared_ptr<AppCore> owner(const WindowCore& window) { return window.app.loc
 void set_icon(GtkWindow* window, const Image& icon) {
     if (icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) return;
     GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                  int(icon.height), int(icon.width * 4));
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
+                                                  int(icon.width * 4));
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
     g_bytes_unref(bytes);
@@ -61,10 +61,8 @@ bool is_editing_action(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
     case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
-    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
-        return true;
-    default:
-        return false;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return true;
+    default: return false;
     }
 }
 
@@ -175,15 +173,15 @@ Result<std::shared_ptr<WindowCore>> create_window(AppCore& app, const WindowConf
     for (const auto& facility : app.facilities) {
         std::string script = app.context.config.page_names.in_script(facility->page_script());
         if (script.empty()) continue;
-        WebKitUserScript* user_script =
-            webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                                               nullptr);
         webkit_user_content_manager_add_script(content, user_script);
         webkit_user_script_unref(user_script);
     }
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context,
-                                              "user-content-manager", content, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context, "user-content-manager", content, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, config.devtools.value_or(false));

@@ -1,8 +1,8 @@
 #include <gtk/gtk.h>
 
-#include "fw/window_state.hpp"
 #include "facilities/store_file.hpp"
 #include "facilities/window_state_record.hpp"
+#include "fw/window_state.hpp"
 
 namespace fw::facilities {
 namespace {

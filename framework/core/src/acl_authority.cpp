@@ -43,8 +43,7 @@ RuntimeAuthority::RuntimeAuthority(ManifestMap manifests, Capability capability)
     }
 }
 
-std::vector<const AllowedCommand*> RuntimeAuthority::admitting(const CommandTable& table,
-                                                               std::string_view command,
+std::vector<const AllowedCommand*> RuntimeAuthority::admitting(const CommandTable& table, std::string_view command,
                                                                std::string_view window_label,
                                                                std::string_view webview_label,
                                                                const Origin& origin) const {
@@ -70,10 +69,8 @@ std::string RuntimeAuthority::manifest_key_of(std::string_view command) const {
     return std::string(name);
 }
 
-std::optional<Admission> RuntimeAuthority::resolve_access(std::string_view command,
-                                                          std::string_view window_label,
-                                                          std::string_view webview_label,
-                                                          const Origin& origin) const {
+std::optional<Admission> RuntimeAuthority::resolve_access(std::string_view command, std::string_view window_label,
+                                                          std::string_view webview_label, const Origin& origin) const {
     if (!admitting(capability_.denied, command, window_label, webview_label, origin).empty()) {
         return std::nullopt;
     }
@@ -87,18 +84,15 @@ std::optional<Admission> RuntimeAuthority::resolve_access(std::string_view comma
             append(admission.scope, it->second);
         }
     }
-    if (const auto it = capability_.global_scopes.find(admission.manifest_key);
-        it != capability_.global_scopes.end()) {
+    if (const auto it = capability_.global_scopes.find(admission.manifest_key); it != capability_.global_scopes.end()) {
         append(admission.scope, it->second);
     }
     return admission;
 }
 
 bool RuntimeAuthority::host_command_permitted(std::string_view command, std::string_view window_label,
-                                              std::string_view webview_label,
-                                              const Origin& origin) const {
-    return !capability_.app_command_check ||
-           resolve_access(command, window_label, webview_label, origin).has_value();
+                                              std::string_view webview_label, const Origin& origin) const {
+    return !capability_.app_command_check || resolve_access(command, window_label, webview_label, origin).has_value();
 }
 
 Result<bool> RuntimeAuthority::scope_permits(const Admission& admission, std::string_view member,

@@ -14,9 +14,7 @@ const typename Map::mapped_type* find_in(const Map& map, std::string_view key) {
 
 }  // namespace
 
-const Manifest* find_manifest(const ManifestMap& manifests, std::string_view key) {
-    return find_in(manifests, key);
-}
+const Manifest* find_manifest(const ManifestMap& manifests, std::string_view key) { return find_in(manifests, key); }
 
 const Permission* find_permission(const Manifest& manifest, std::string_view identifier) {
     return find_in(manifest.permissions, identifier);
@@ -62,8 +60,7 @@ void add_permission_set(Manifest& manifest, PermissionSet set) {
     manifest.permission_sets.insert_or_assign(std::move(key), std::move(set));
 }
 
-Manifest manifest_by_rule(const std::vector<std::string_view>& commands,
-                          std::vector<std::string> default_members) {
+Manifest manifest_by_rule(const std::vector<std::string_view>& commands, std::vector<std::string> default_members) {
     Manifest manifest;
     manifest.default_set = PermissionSet{"default", "", std::move(default_members)};
     for (const auto command : commands) {

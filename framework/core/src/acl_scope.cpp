@@ -6,8 +6,7 @@ namespace fw::acl {
 
 namespace {
 
-Result<void> compile_entries(const std::vector<ScopeEntry>& entries, std::string_view member,
-                             std::vector<Glob>& into) {
+Result<void> compile_entries(const std::vector<ScopeEntry>& entries, std::string_view member, std::vector<Glob>& into) {
     for (const auto& entry : entries) {
         if (!entry.is_object()) continue;
         const auto it = entry.find(member);

@@ -20,8 +20,7 @@ std::optional<std::vector<std::uint8_t>> EmbeddedAssets::get(std::string_view ke
     if (!entry) return std::nullopt;
     std::vector<std::uint8_t> bytes(entry->size);
     std::size_t decoded = bytes.size();
-    const auto status =
-        BrotliDecoderDecompress(entry->stored.size(), entry->stored.data(), &decoded, bytes.data());
+    const auto status = BrotliDecoderDecompress(entry->stored.size(), entry->stored.data(), &decoded, bytes.data());
     if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != entry->size) return std::nullopt;
     return bytes;
 }
@@ -34,7 +33,8 @@ void EmbeddedAssets::iterate(
 std::vector<std::string> EmbeddedAssets::csp_hashes(std::string_view html_key) const {
     std::vector<std::string> hashes(table_.script_digests.begin(), table_.script_digests.end());
     for (const DocumentDigests& document : table_.document_digests) {
-        if (document.document_key == html_key) hashes.insert(hashes.end(), document.digests.begin(), document.digests.end());
+        if (document.document_key == html_key)
+            hashes.insert(hashes.end(), document.digests.begin(), document.digests.end());
     }
     return hashes;
 }

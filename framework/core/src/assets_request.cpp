@@ -58,8 +58,8 @@ Result<AssetResponse> resolve_asset_request(const Assets& assets, std::string_vi
         path.erase(0, 1);
     }
 
-    const std::array<std::string, 4> candidates{
-        "/" + path, "/" + path + ".html", "/" + path + "/index.html", "/" + std::string(kEntryDocument)};
+    const std::array<std::string, 4> candidates{"/" + path, "/" + path + ".html", "/" + path + "/index.html",
+                                                "/" + std::string(kEntryDocument)};
     for (const std::string& key : candidates) {
         if (auto bytes = assets.get(key)) {
             return AssetResponse{key, std::move(*bytes), std::string(asset_mime_type(key))};

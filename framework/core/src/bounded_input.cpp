@@ -38,16 +38,16 @@ std::size_t json_text_depth(std::string_view text, std::size_t stop_above) {
             continue;
         }
         switch (c) {
-            case '"': in_string = true; break;
-            case '[':
-            case '{':
-                if (++depth > deepest && (deepest = depth) > stop_above) return deepest;
-                break;
-            case ']':
-            case '}':
-                if (depth > 0) --depth;
-                break;
-            default: break;
+        case '"': in_string = true; break;
+        case '[':
+        case '{':
+            if (++depth > deepest && (deepest = depth) > stop_above) return deepest;
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default: break;
         }
     }
     return deepest;
@@ -109,7 +109,8 @@ Result<std::optional<std::string>> read_regular_file(const std::filesystem::path
             if (errno == EINTR) continue;
             return read_error(file, std::generic_category().message(errno));
         }
-        if (text.size() + static_cast<std::size_t>(count) > limit) return read_error(file, too_large);  // grew meanwhile
+        if (text.size() + static_cast<std::size_t>(count) > limit)
+            return read_error(file, too_large);  // grew meanwhile
         text.append(buffer, static_cast<std::size_t>(count));
     }
     return std::optional<std::string>(std::move(text));

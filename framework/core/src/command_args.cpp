@@ -21,22 +21,15 @@ std::string describe_json_kind(const nlohmann::json& value) {
     using Kind = nlohmann::json::value_t;
     switch (value.type()) {
     case Kind::null:
-    case Kind::discarded:
-        return "null";
-    case Kind::boolean:
-        return "boolean `" + value.dump() + "`";
+    case Kind::discarded: return "null";
+    case Kind::boolean: return "boolean `" + value.dump() + "`";
     case Kind::number_integer:
-    case Kind::number_unsigned:
-        return "integer `" + value.dump() + "`";
-    case Kind::number_float:
-        return "floating point `" + floating_point_text(value.get<double>()) + "`";
-    case Kind::string:
-        return "string " + value.dump();
+    case Kind::number_unsigned: return "integer `" + value.dump() + "`";
+    case Kind::number_float: return "floating point `" + floating_point_text(value.get<double>()) + "`";
+    case Kind::string: return "string " + value.dump();
     case Kind::array:
-    case Kind::binary:
-        return "sequence";
-    case Kind::object:
-        return "map";
+    case Kind::binary: return "sequence";
+    case Kind::object: return "map";
     }
     return "null";
 }
@@ -45,8 +38,10 @@ Result<std::string> string_arg(const Payload& payload, std::string_view command,
     const auto* object = std::get_if<nlohmann::json>(&payload);
     if (object == nullptr) {
         std::string reason = "command ";
-        reason.append(command).append(" expected a value for key ").append(key).append(
-            " but the IPC call used a bytes payload");
+        reason.append(command)
+            .append(" expected a value for key ")
+            .append(key)
+            .append(" but the IPC call used a bytes payload");
         return invalid_arg(command, key, reason);
     }
     return string_arg(*object, command, key);
@@ -61,7 +56,8 @@ Result<std::string> string_arg(const nlohmann::json& args, std::string_view comm
         return invalid_arg(command, key, reason);
     }
     if (!member->is_string()) {
-        return invalid_arg(command, key, "invalid type: " + describe_json_kind(*member) + ", expected a borrowed string");
+        return invalid_arg(command, key,
+                           "invalid type: " + describe_json_kind(*member) + ", expected a borrowed string");
     }
     return member->get<std::string>();
 }

@@ -135,7 +135,7 @@ template <class E>
 inline constexpr int enum_names = 0;
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static Result<E> read(const json& value) {
         if (value.is_string()) {
@@ -249,7 +249,7 @@ template <class T>
 inline constexpr int record_fields = 0;
 
 template <class T>
-    requires std::is_class_v<std::remove_cvref_t<decltype(record_fields<T>)>>
+requires std::is_class_v<std::remove_cvref_t<decltype(record_fields<T>)>>
 struct Codec<T> {
     static Result<T> read(const json& value) {
         if (!value.is_object()) return type_error("an object", value);

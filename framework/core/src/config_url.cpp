@@ -59,7 +59,8 @@ Result<void> parse_authority(std::string_view authority, std::string_view text, 
     if (!valid_host(url.host)) return err("invalid host in web address \"" + std::string(text) + "\"");
     std::string_view rest = authority.substr(host_end);
     if (rest.empty()) return {};
-    if (!rest.starts_with(':')) return err("unexpected text after the host in web address \"" + std::string(text) + "\"");
+    if (!rest.starts_with(':'))
+        return err("unexpected text after the host in web address \"" + std::string(text) + "\"");
     auto port = parse_port(rest.substr(1), text);
     if (!port) return err(port.error());
     url.port = *port;

@@ -163,7 +163,8 @@ nlohmann::json WindowConfig::to_json() const { return config_json::write_keyed(*
 const std::array<std::string_view, 61>& WindowConfig::field_names() {
     static const auto names = [] {
         std::array<std::string_view, 61> out;
-        std::ranges::transform(config_json::window_fields, out.begin(), &config_json::FieldDescriptor<WindowConfig>::name);
+        std::ranges::transform(config_json::window_fields, out.begin(),
+                               &config_json::FieldDescriptor<WindowConfig>::name);
         return out;
     }();
     return names;

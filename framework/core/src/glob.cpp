@@ -7,17 +7,14 @@ namespace fw {
 
 namespace {
 
-bool starts_component(std::string_view pattern, std::size_t at) {
-    return at == 0 || pattern[at - 1] == '/';
-}
+bool starts_component(std::string_view pattern, std::size_t at) { return at == 0 || pattern[at - 1] == '/'; }
 
 }  // namespace
 
 Glob::Glob(std::string pattern, std::vector<Token> tokens)
     : pattern_(std::move(pattern)),
       tokens_(std::move(tokens)),
-      literal_(std::all_of(tokens_.begin(), tokens_.end(),
-                           [](const Token& t) { return t.kind == Kind::literal; })) {}
+      literal_(std::all_of(tokens_.begin(), tokens_.end(), [](const Token& t) { return t.kind == Kind::literal; })) {}
 
 Result<Glob> Glob::parse(std::string_view pattern) {
     if (pattern.empty()) return err("empty glob pattern");

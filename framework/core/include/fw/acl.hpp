@@ -76,8 +76,7 @@ void add_permission_set(Manifest& manifest, PermissionSet set);
 
 // A manifest with a "default" set of `default_members` and the rule's two
 // permissions for every command.
-Manifest manifest_by_rule(const std::vector<std::string_view>& commands,
-                          std::vector<std::string> default_members);
+Manifest manifest_by_rule(const std::vector<std::string_view>& commands, std::vector<std::string> default_members);
 
 // ---- Capabilities ----------------------------------------------------------
 
@@ -158,7 +157,7 @@ private:
     std::map<std::string, std::shared_ptr<const ScopeMatcher>, std::less<>> by_key_;
 };
 
-bool is_facility_command(std::string_view command);  // begins with "plugin:"
+bool is_facility_command(std::string_view command);      // begins with "plugin:"
 std::string not_allowed_text(std::string_view command);  // "Command " + command + " not allowed by ACL"
 
 class RuntimeAuthority {
@@ -171,13 +170,12 @@ public:
 
     // Whether a host command may run: always while the application-command
     // check is off, else only when granted like a facility command.
-    bool host_command_permitted(std::string_view command, std::string_view window_label,
-                                std::string_view webview_label, const Origin& origin) const;
+    bool host_command_permitted(std::string_view command, std::string_view window_label, std::string_view webview_label,
+                                const Origin& origin) const;
 
     // Whether the admitted call's scopes let `value` through under `member`;
     // parsed scopes are kept in the stores.
-    Result<bool> scope_permits(const Admission& admission, std::string_view member,
-                               std::string_view value) const;
+    Result<bool> scope_permits(const Admission& admission, std::string_view member, std::string_view value) const;
 
     bool app_command_check() const { return capability_.app_command_check; }
     const ManifestMap& manifests() const { return manifests_; }
@@ -189,8 +187,7 @@ public:
 
 private:
     std::vector<const AllowedCommand*> admitting(const CommandTable& table, std::string_view command,
-                                                 std::string_view window_label,
-                                                 std::string_view webview_label,
+                                                 std::string_view window_label, std::string_view webview_label,
                                                  const Origin& origin) const;
     std::string manifest_key_of(std::string_view command) const;
 

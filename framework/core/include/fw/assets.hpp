@@ -50,8 +50,8 @@ public:
     explicit EmbeddedAssets(const EmbeddedAssetTable& table) : table_(table) {}
 
     std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override;
-    void iterate(const std::function<void(std::string_view key, std::span<const std::uint8_t> stored)>& visit)
-        const override;
+    void iterate(
+        const std::function<void(std::string_view key, std::span<const std::uint8_t> stored)>& visit) const override;
     std::vector<std::string> csp_hashes(std::string_view html_key) const override;
 
     // The entry stored under exactly `key`, without allocating.

@@ -44,6 +44,6 @@ Result<void> refuse_nul(std::string_view text, std::string_view what = "path");
 // (a FIFO or a device is refused, not waited on). A missing file gives nullopt.
 // Errors name the file: "cannot read F: it is not a regular file", "cannot read F: it is larger than 256 MiB".
 Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& file,
-                                                      std::size_t limit = max_file_bytes);
+                                                     std::size_t limit = max_file_bytes);
 
 }  // namespace fw

@@ -31,7 +31,7 @@ constexpr StateFlags operator&(StateFlags a, StateFlags b) {
 constexpr bool contains(StateFlags set, StateFlags flag) { return (set & flag) == flag; }
 
 struct Options {
-    StateFlags flags = StateFlags::all;                // what is restored when a window is created
+    StateFlags flags = StateFlags::all;            // what is restored when a window is created
     std::string file_name = ".window-state.json";  // in the application data folder
 };
 

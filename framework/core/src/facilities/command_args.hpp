@@ -28,7 +28,8 @@ inline std::string facility_command(std::string_view facility, std::string_view 
 // A member that the command does not act on must be absent or null.
 inline Result<void> refuse_argument(const nlohmann::json& args, std::string_view name, std::string_view why) {
     const auto it = args.find(name);
-    if (it != args.end() && !it->is_null()) return err("`" + std::string(name) + "` is not supported: " + std::string(why));
+    if (it != args.end() && !it->is_null())
+        return err("`" + std::string(name) + "` is not supported: " + std::string(why));
     return {};
 }
 

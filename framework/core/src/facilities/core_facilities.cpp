@@ -38,15 +38,16 @@ private:
 
 std::unique_ptr<Facility> make_app_facility() {
     return std::make_unique<CommandTableFacility>(
-        "app", std::map<std::string, Handler, std::less<>>{
-                   {"name", [](const Invocation& call) { return Result<nlohmann::json>(call.app().package_info().name); }},
-                   {"version",
-                    [](const Invocation& call) {
-                        return Result<nlohmann::json>(call.app().package_info().version.to_string());
-                    }},
-                   {"identifier",
-                    [](const Invocation& call) { return Result<nlohmann::json>(call.app().config().identifier); }},
-               });
+        "app",
+        std::map<std::string, Handler, std::less<>>{
+            {"name", [](const Invocation& call) { return Result<nlohmann::json>(call.app().package_info().name); }},
+            {"version",
+             [](const Invocation& call) {
+                 return Result<nlohmann::json>(call.app().package_info().version.to_string());
+             }},
+            {"identifier",
+             [](const Invocation& call) { return Result<nlohmann::json>(call.app().config().identifier); }},
+        });
 }
 
 Result<nlohmann::json> window_title(const Invocation& call) {
@@ -72,7 +73,8 @@ Result<std::uint32_t> id_argument(const nlohmann::json& args, std::string_view n
 Result<nlohmann::json> close_resource(const Invocation& call) {
     auto rid = id_argument(arguments(call), "rid");
     if (!rid) return err(rid.error());
-    if (!call.app().extension<Resources>().close(*rid)) return err("resource id " + std::to_string(*rid) + " is not open");
+    if (!call.app().extension<Resources>().close(*rid))
+        return err("resource id " + std::to_string(*rid) + " is not open");
     return nlohmann::json(nullptr);
 }
 

@@ -79,7 +79,8 @@ Result<nlohmann::json> NotificationFacility::run(platform::Notifier& notifier, s
         granted_ = true;
         return nlohmann::json("granted");
     }
-    if (command == "permission_state" || command == "check_permissions") return nlohmann::json(granted_ ? "granted" : "default");
+    if (command == "permission_state" || command == "check_permissions")
+        return nlohmann::json(granted_ ? "granted" : "default");
     if (command == "notify") {
         auto notice = read_notice(args);
         if (!notice) return err(notice.error());

@@ -52,7 +52,8 @@ Result<nlohmann::json> ShellFacility::run(platform::Opener& opener, std::string_
     if (auto r = refuse_argument(args, "with", "addresses open with their default handler"); !r) return err(r.error());
     if (auto nul = refuse_nul(*path, "address"); !nul) return err(nul.error());
     if (!is_shell_openable(*path)) {
-        return err("Scope not allowed: only http, https, mailto and tel addresses can be opened, not \"" + *path + "\"");
+        return err("Scope not allowed: only http, https, mailto and tel addresses can be opened, not \"" + *path +
+                   "\"");
     }
     if (auto r = opener.open_url(*path); !r) return err(r.error());
     return nlohmann::json(nullptr);

@@ -78,12 +78,10 @@ struct NamedCommand {
 };
 
 constexpr std::array store_commands{
-    NamedCommand{"clear", store_clear},     NamedCommand{"delete", store_delete},
-    NamedCommand{"entries", store_entries}, NamedCommand{"get", store_get},
-    NamedCommand{"has", store_has},         NamedCommand{"keys", store_keys},
-    NamedCommand{"length", store_length},   NamedCommand{"reload", store_reload},
-    NamedCommand{"reset", store_clear},     NamedCommand{"save", store_save},
-    NamedCommand{"set", store_set},         NamedCommand{"values", store_values},
+    NamedCommand{"clear", store_clear},   NamedCommand{"delete", store_delete}, NamedCommand{"entries", store_entries},
+    NamedCommand{"get", store_get},       NamedCommand{"has", store_has},       NamedCommand{"keys", store_keys},
+    NamedCommand{"length", store_length}, NamedCommand{"reload", store_reload}, NamedCommand{"reset", store_clear},
+    NamedCommand{"save", store_save},     NamedCommand{"set", store_set},       NamedCommand{"values", store_values},
 };
 
 const NamedCommand* find_store_command(std::string_view name) {

@@ -45,8 +45,8 @@ std::string temporary_prefix(const fs::path& target) { return "." + target.filen
 
 fs::path temporary_sibling(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    return target.parent_path() / (temporary_prefix(target) + std::to_string(::getpid()) + "-" +
-                                   std::to_string(counter.fetch_add(1)));
+    return target.parent_path() /
+           (temporary_prefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
 }
 
 // The process id in a temporary file's name ("PID-N" after the prefix), or 0.

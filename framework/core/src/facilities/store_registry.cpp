@@ -63,7 +63,8 @@ Result<void> Store::reload() {
 
 Result<void> Store::save() const {
     if (unread_) return err("cannot save over a file that could not be read (" + *unread_ + ")");
-    if (auto depth = check_json_depth(document_); !depth) return err("cannot save " + file_.string() + ": " + depth.error());
+    if (auto depth = check_json_depth(document_); !depth)
+        return err("cannot save " + file_.string() + ": " + depth.error());
     auto text = render_json_document(document_, settings_.indent);
     if (!text) return err(text.error());
     return replace_file_contents(file_, *text);

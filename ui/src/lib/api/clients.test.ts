@@ -30,7 +30,12 @@ describe('clients send the wire contract', () => {
 		['open terminal', () => host.openTerminal('D:\\work'), 'open_terminal', { path: 'D:\\work' }],
 		['refresh tray menu', () => host.refreshTrayMenu(), 'refresh_tray_menu', undefined],
 		['store load', () => load('links.json'), 'plugin:store|load', { path: 'links.json' }],
-		['store load with options', () => Store.load('a.json', { x: 1 }), 'plugin:store|load', { path: 'a.json', options: { x: 1 } }],
+		[
+			'store load with options',
+			() => Store.load('a.json', { x: 1 }),
+			'plugin:store|load',
+			{ path: 'a.json', options: { x: 1 } }
+		],
 		['store find', () => Store.find('a.json'), 'plugin:store|get_store', { path: 'a.json' }],
 		['store set', () => store.set('k', [1]), 'plugin:store|set', { rid: 7, key: 'k', value: [1] }],
 		['store has', () => store.has('k'), 'plugin:store|has', { rid: 7, key: 'k' }],
@@ -49,14 +54,39 @@ describe('clients send the wire contract', () => {
 		['clipboard write', () => clipboard.writeText('C:\\a'), 'plugin:clipboard-manager|write_text', { text: 'C:\\a' }],
 		['clipboard read', () => clipboard.readText(), 'plugin:clipboard-manager|read_text', undefined],
 		['open url', () => opener.openUrl('https://x'), 'plugin:opener|open_url', { url: 'https://x' }],
-		['open url with', () => opener.openUrl('https://x', 'firefox'), 'plugin:opener|open_url', { url: 'https://x', with: 'firefox' }],
+		[
+			'open url with',
+			() => opener.openUrl('https://x', 'firefox'),
+			'plugin:opener|open_url',
+			{ url: 'https://x', with: 'firefox' }
+		],
 		['open path', () => opener.openPath('/tmp'), 'plugin:opener|open_path', { path: '/tmp' }],
 		['reveal one', () => opener.revealItemInDir('/tmp/a'), 'plugin:opener|reveal_item_in_dir', { paths: ['/tmp/a'] }],
-		['reveal many', () => opener.revealItemInDir(['/a', '/b']), 'plugin:opener|reveal_item_in_dir', { paths: ['/a', '/b'] }],
-		['permission granted?', () => notification.isPermissionGranted(), 'plugin:notification|is_permission_granted', undefined],
+		[
+			'reveal many',
+			() => opener.revealItemInDir(['/a', '/b']),
+			'plugin:opener|reveal_item_in_dir',
+			{ paths: ['/a', '/b'] }
+		],
+		[
+			'permission granted?',
+			() => notification.isPermissionGranted(),
+			'plugin:notification|is_permission_granted',
+			undefined
+		],
 		['request permission', () => notification.requestPermission(), 'plugin:notification|request_permission', undefined],
-		['notify', () => notification.sendNotification({ title: 'T', body: 'B' }), 'plugin:notification|notify', { options: { title: 'T', body: 'B' } }],
-		['notify title only', () => notification.sendNotification('T'), 'plugin:notification|notify', { options: { title: 'T' } }]
+		[
+			'notify',
+			() => notification.sendNotification({ title: 'T', body: 'B' }),
+			'plugin:notification|notify',
+			{ options: { title: 'T', body: 'B' } }
+		],
+		[
+			'notify title only',
+			() => notification.sendNotification('T'),
+			'plugin:notification|notify',
+			{ options: { title: 'T' } }
+		]
 	];
 
 	it.each(cases)('%s', async (_name, call, command, args) => {

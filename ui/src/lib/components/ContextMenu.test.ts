@@ -27,7 +27,19 @@ describe('ContextMenu items', () => {
 		[
 			'a local link',
 			linkItem({ id: 'a', path: 'C:\\data' }),
-			['編集', '削除', '—', 'フォルダ', 'パスをコピー', '—', 'ピン留め', 'お気に入りに追加', '—', 'フォルダを開く', 'ターミナルを開く']
+			[
+				'編集',
+				'削除',
+				'—',
+				'フォルダ',
+				'パスをコピー',
+				'—',
+				'ピン留め',
+				'お気に入りに追加',
+				'—',
+				'フォルダを開く',
+				'ターミナルを開く'
+			]
 		],
 		[
 			'a pinned favourite web address',
@@ -42,7 +54,19 @@ describe('ContextMenu items', () => {
 		[
 			'a stored record without a path',
 			{ id: 's', name: 'S' } as LinkItem,
-			['編集', '削除', '—', '開く', 'パスをコピー', '—', 'ピン留め', 'お気に入りに追加', '—', 'フォルダを開く', 'ターミナルを開く']
+			[
+				'編集',
+				'削除',
+				'—',
+				'開く',
+				'パスをコピー',
+				'—',
+				'ピン留め',
+				'お気に入りに追加',
+				'—',
+				'フォルダを開く',
+				'ターミナルを開く'
+			]
 		]
 	])('for %s', (_, link, expected) => {
 		renderMenu(link);
@@ -71,9 +95,7 @@ describe('ContextMenu items', () => {
 
 describe('ContextMenu placement', () => {
 	it('moves a menu opened near the bottom right corner 10 pixels inside the window', async () => {
-		vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue(
-			{ width: 192, height: 300 } as DOMRect
-		);
+		vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({ width: 192, height: 300 } as DOMRect);
 		vi.stubGlobal('innerWidth', 1024);
 		vi.stubGlobal('innerHeight', 768);
 		renderMenu(undefined, { x: 1000, y: 700 });

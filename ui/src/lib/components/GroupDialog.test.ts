@@ -61,7 +61,11 @@ describe('GroupDialog', () => {
 		await rerender({ open: true });
 		expect(nameField().value).toBe('Morning');
 		expect((document.getElementById('group-cat') as HTMLInputElement).value).toBe('Daily');
-		expect(screen.getAllByRole('checkbox').map((box) => (box as HTMLInputElement).checked)).toEqual([false, true, false]);
+		expect(screen.getAllByRole('checkbox').map((box) => (box as HTMLInputElement).checked)).toEqual([
+			false,
+			true,
+			false
+		]);
 	});
 
 	it('shows the count in the destructive colour with nothing ticked, and the empty text', () => {

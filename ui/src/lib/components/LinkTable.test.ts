@@ -35,7 +35,16 @@ describe('LinkTable', () => {
 			linkItem({ id: 'g', isGroup: true, linkIds: ['w', 'gone', 'f'] })
 		]);
 		expect(buttons('w')).toEqual(['お気に入り解除', 'ピン留め', '編集', 'コピー', 'ブラウザ', '削除']);
-		expect(buttons('f')).toEqual(['お気に入りに追加', 'ピン留め解除', '編集', 'コピー', 'ターミナル', 'フォルダ', 'フォルダ', '削除']);
+		expect(buttons('f')).toEqual([
+			'お気に入りに追加',
+			'ピン留め解除',
+			'編集',
+			'コピー',
+			'ターミナル',
+			'フォルダ',
+			'フォルダ',
+			'削除'
+		]);
 		expect(buttons('g')).toEqual(['お気に入りに追加', 'ピン留め', '編集', '一括起動', '削除']);
 	});
 
@@ -79,7 +88,16 @@ describe('LinkTable', () => {
 		await rerender({ links: [before[1], fileLink] });
 		expect(row('c')).toBe(rowOfA);
 		expect(document.activeElement).toBe(document.body);
-		expect(buttons('c')).toEqual(['お気に入り解除', 'ピン留め解除', '編集', 'コピー', 'ターミナル', '開く', 'フォルダ', '削除']);
+		expect(buttons('c')).toEqual([
+			'お気に入り解除',
+			'ピン留め解除',
+			'編集',
+			'コピー',
+			'ターミナル',
+			'開く',
+			'フォルダ',
+			'削除'
+		]);
 		for (const label of ['編集', 'コピー', '開く', 'お気に入り解除', 'ピン留め解除', '削除']) {
 			await fireEvent.click(within(row('c')).getByRole('button', { name: label }));
 		}

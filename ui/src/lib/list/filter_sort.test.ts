@@ -103,7 +103,13 @@ describe('filter and sort of generated lists', () => {
 		for (let seed = 1; seed <= 40; ++seed) {
 			const next = random(seed);
 			const links = Array.from({ length: 1 + Math.floor(next() * 60) }, (_, i) =>
-				linkItem({ id: `id-${i}`, name: text(next, 6), path: text(next, 8), category: text(next, 3), isPinned: next() < 0.3 })
+				linkItem({
+					id: `id-${i}`,
+					name: text(next, 6),
+					path: text(next, 8),
+					category: text(next, 3),
+					isPinned: next() < 0.3
+				})
 			);
 			const search = text(next, 2);
 			const matching = links.filter((link) => filterLinks([link], search).length === 1);

@@ -16,11 +16,7 @@ export const edgeMargin = 10;
  * bottom edge, in which case it is pulled back to sit `edgeMargin` pixels inside that edge.
  */
 export function placeMenu(pointer: Point, menu: Size, viewport: Size): Point {
-	const x =
-		pointer.x + menu.width > viewport.width ? viewport.width - menu.width - edgeMargin : pointer.x;
-	const y =
-		pointer.y + menu.height > viewport.height
-			? viewport.height - menu.height - edgeMargin
-			: pointer.y;
+	const x = pointer.x + menu.width > viewport.width ? viewport.width - menu.width - edgeMargin : pointer.x;
+	const y = pointer.y + menu.height > viewport.height ? viewport.height - menu.height - edgeMargin : pointer.y;
 	return { x, y };
 }

@@ -20,7 +20,17 @@ afterEach(() => {
 });
 
 function link(id: string, fields: Partial<LinkItem> = {}): LinkItem {
-	return { id, name: 'n', path: 'p', category: 'c', isPinned: false, isFavorite: false, isGroup: false, linkIds: [], ...fields };
+	return {
+		id,
+		name: 'n',
+		path: 'p',
+		category: 'c',
+		isPinned: false,
+		isFavorite: false,
+		isGroup: false,
+		linkIds: [],
+		...fields
+	};
 }
 
 /** Ids 'id-1', 'id-2', ... in order of use. */
@@ -53,22 +63,70 @@ describe('row shapes', () => {
 	const id21 = 'x'.repeat(21);
 	const astral11 = '𠀋'.repeat(11); // 22 code units
 	const header = `${CSV_HEADER}\n`;
-	const row = (id: string, name: string, category: string, path: string, pinned: boolean, favorite: boolean, group: boolean, linkIds: string[]): LinkItem => ({
-		id, name, category, path, isPinned: pinned, isFavorite: favorite, isGroup: group, linkIds
+	const row = (
+		id: string,
+		name: string,
+		category: string,
+		path: string,
+		pinned: boolean,
+		favorite: boolean,
+		group: boolean,
+		linkIds: string[]
+	): LinkItem => ({
+		id,
+		name,
+		category,
+		path,
+		isPinned: pinned,
+		isFavorite: favorite,
+		isGroup: group,
+		linkIds
 	});
 
 	it.each([
-		['7 fields take a fresh id and the name from field 1', 'N,C,P,1,0,1,a;b', [row('id-1', 'N', 'C', 'P', true, false, true, ['a', 'b'])]],
-		['an 8-field row with a long first field is a row with an id', `${id21},N,C,P,0,1,0,`, [row(id21, 'N', 'C', 'P', false, true, false, [])]],
-		['fields after the eighth are ignored', `${id21},N,C,P,1,1,1,m,extra,more`, [row(id21, 'N', 'C', 'P', true, true, true, ['m'])]],
-		['the id length counts UTF-16 code units', `${astral11},N,C,P,0,0,0,`, [row(astral11, 'N', 'C', 'P', false, false, false, [])]],
-		['an 8-field row whose first field has 20 characters shifts by one', `${'y'.repeat(20)},N,C,1,1,1,m,z`, [row('id-1', 'y'.repeat(20), 'N', 'C', true, true, true, ['m'])]],
-		['an 8-field row with a short first field shifts by one', 'short,N,C,P,1,1,1,m', [row('id-1', 'short', 'N', 'C', false, true, true, ['1'])]],
+		[
+			'7 fields take a fresh id and the name from field 1',
+			'N,C,P,1,0,1,a;b',
+			[row('id-1', 'N', 'C', 'P', true, false, true, ['a', 'b'])]
+		],
+		[
+			'an 8-field row with a long first field is a row with an id',
+			`${id21},N,C,P,0,1,0,`,
+			[row(id21, 'N', 'C', 'P', false, true, false, [])]
+		],
+		[
+			'fields after the eighth are ignored',
+			`${id21},N,C,P,1,1,1,m,extra,more`,
+			[row(id21, 'N', 'C', 'P', true, true, true, ['m'])]
+		],
+		[
+			'the id length counts UTF-16 code units',
+			`${astral11},N,C,P,0,0,0,`,
+			[row(astral11, 'N', 'C', 'P', false, false, false, [])]
+		],
+		[
+			'an 8-field row whose first field has 20 characters shifts by one',
+			`${'y'.repeat(20)},N,C,1,1,1,m,z`,
+			[row('id-1', 'y'.repeat(20), 'N', 'C', true, true, true, ['m'])]
+		],
+		[
+			'an 8-field row with a short first field shifts by one',
+			'short,N,C,P,1,1,1,m',
+			[row('id-1', 'short', 'N', 'C', false, true, true, ['1'])]
+		],
 		['absent trailing fields are empty', 'N,C', [row('id-1', 'N', 'C', '', false, false, false, [])]],
 		['a single field is skipped', 'alone', []],
 		['only "1" is true', 'N,C,P,true, 1,TRUE', [row('id-1', 'N', 'C', 'P', false, false, false, [])]],
-		['nothing is trimmed or defaulted', ' N , , ,1 ,0,0, a ; b', [row('id-1', ' N ', ' ', ' ', false, false, false, [' a ', ' b'])]],
-		['member ids split at every semicolon', 'N,C,P,0,0,1,a;;b;', [row('id-1', 'N', 'C', 'P', false, false, true, ['a', '', 'b', ''])]]
+		[
+			'nothing is trimmed or defaulted',
+			' N , , ,1 ,0,0, a ; b',
+			[row('id-1', ' N ', ' ', ' ', false, false, false, [' a ', ' b'])]
+		],
+		[
+			'member ids split at every semicolon',
+			'N,C,P,0,0,1,a;;b;',
+			[row('id-1', 'N', 'C', 'P', false, false, true, ['a', '', 'b', ''])]
+		]
 	])('%s', (_name, line, records) => {
 		expect(fromCsv(header + line, counter())).toEqual(records);
 	});
@@ -117,14 +175,20 @@ async function withList(list: LinkItem[], answers: Record<string, Answer>): Prom
 
 const written = (bridge: TestBridge) => bridge.calls.find(([command]) => command === 'plugin:fs|write_text_file');
 const stored = (bridge: TestBridge) =>
-	bridge.calls.filter(([command]) => command === 'plugin:store|set').map(([, args]) => (args as { value: LinkItem[] }).value);
+	bridge.calls
+		.filter(([command]) => command === 'plugin:store|set')
+		.map(([, args]) => (args as { value: LinkItem[] }).value);
 
 describe('exportToCSV', () => {
 	it('asks where to save and writes the text there', async () => {
 		const list = [link(ID_A, { name: '名前' })];
 		const bridge = await withList(list, { 'plugin:dialog|save': () => '/tmp/out.csv' });
 		await exportToCSV();
-		expect(bridge.calls[0]).toEqual(['plugin:dialog|save', { options: { filters: FILTERS, defaultPath: 'links_backup.csv' } }, undefined]);
+		expect(bridge.calls[0]).toEqual([
+			'plugin:dialog|save',
+			{ options: { filters: FILTERS, defaultPath: 'links_backup.csv' } },
+			undefined
+		]);
 		const [, bytes, options] = written(bridge)!;
 		expect(new TextDecoder().decode(bytes as Uint8Array)).toBe(toCsv(list));
 		expect(options).toEqual({ headers: { path: encodeURIComponent('/tmp/out.csv'), options: '{}' } });
@@ -143,8 +207,18 @@ describe('exportToCSV', () => {
 
 	it.each([
 		['the dialog fails', [link(ID_A)], { 'plugin:dialog|save': failWith('no dialog') }, 'no dialog'],
-		['the write fails', [link(ID_A)], { 'plugin:dialog|save': () => '/x.csv', 'plugin:fs|write_text_file': failWith('read-only') }, 'read-only'],
-		['a name is not a text', [link(ID_A, { name: 7 as unknown as string })], { 'plugin:dialog|save': () => '/x.csv' }, expect.any(TypeError)]
+		[
+			'the write fails',
+			[link(ID_A)],
+			{ 'plugin:dialog|save': () => '/x.csv', 'plugin:fs|write_text_file': failWith('read-only') },
+			'read-only'
+		],
+		[
+			'a name is not a text',
+			[link(ID_A, { name: 7 as unknown as string })],
+			{ 'plugin:dialog|save': () => '/x.csv' },
+			expect.any(TypeError)
+		]
 	])('writes "Failed to export CSV:" when %s', async (_name, list, answers, error) => {
 		const bridge = await withList(list, answers);
 		await expect(exportToCSV()).resolves.toBeUndefined();
@@ -171,7 +245,10 @@ describe('importFromCSV', () => {
 			['plugin:fs|read_text_file', { path: '/in/links.csv' }, undefined]
 		]);
 		const list = linkStore.current;
-		expect(list).toEqual([existing, { ...link(list[1].id), name: '名前', category: '\ufffd', path: 'P', isPinned: true }]);
+		expect(list).toEqual([
+			existing,
+			{ ...link(list[1].id), name: '名前', category: '\ufffd', path: 'P', isPinned: true }
+		]);
 		expect(list[1].id).toMatch(UUID);
 		await vi.waitFor(() => expect(bridge.commands()).toContain('refresh_tray_menu'));
 		expect(stored(bridge)).toEqual([list]);
@@ -192,7 +269,11 @@ describe('importFromCSV', () => {
 
 	it.each([
 		['the dialog fails', { 'plugin:dialog|open': failWith('no dialog') }, 'no dialog'],
-		['the file cannot be read', { 'plugin:dialog|open': () => '/in.csv', 'plugin:fs|read_text_file': failWith('forbidden path') }, 'forbidden path']
+		[
+			'the file cannot be read',
+			{ 'plugin:dialog|open': () => '/in.csv', 'plugin:fs|read_text_file': failWith('forbidden path') },
+			'forbidden path'
+		]
 	])('writes "Failed to import CSV:" when %s', async (_name, answers, error) => {
 		const before = [link(ID_A)];
 		await withList(before, answers);
@@ -204,7 +285,13 @@ describe('importFromCSV', () => {
 	it('reads back what it exported, giving fresh ids to records already in the list', async () => {
 		const list = [
 			link(ID_A, { name: 'He said "yes", then "no"', category: 'Web, misc', path: 'https://example.com/a,b' }),
-			link('semi;colon;id-that-is-long-enough', { name: '日本語の名前', category: '業務', path: 'C:\\Program Files\\app.exe', isPinned: true, isFavorite: true }),
+			link('semi;colon;id-that-is-long-enough', {
+				name: '日本語の名前',
+				category: '業務',
+				path: 'C:\\Program Files\\app.exe',
+				isPinned: true,
+				isFavorite: true
+			}),
 			link(ID_B, { name: 'グループ', category: 'Group', path: '', isGroup: true, linkIds: [ID_A, 'gone'] })
 		];
 		let file: Uint8Array = new Uint8Array();
@@ -273,12 +360,32 @@ function randomBytes(length: number, seed: number): Uint8Array {
 }
 
 describe('export then import (generated lists)', () => {
-	const pieces = ['"', '""', ',', ';', ' ', '\t', '\r', 'a', 'Z', '9', 'リンク', '名', 'é', '😀', '𠀋', '\u2028', '\u00a0', '\ufeff'];
+	const pieces = [
+		'"',
+		'""',
+		',',
+		';',
+		' ',
+		'\t',
+		'\r',
+		'a',
+		'Z',
+		'9',
+		'リンク',
+		'名',
+		'é',
+		'😀',
+		'𠀋',
+		'\u2028',
+		'\u00a0',
+		'\ufeff'
+	];
 
 	function generator(seed: number) {
 		const next = random(seed);
 		const pick = <T>(items: T[]) => items[Math.floor(next() * items.length)];
-		const text = (max: number, from = pieces) => Array.from({ length: Math.floor(next() * max) }, () => pick(from)).join('');
+		const text = (max: number, from = pieces) =>
+			Array.from({ length: Math.floor(next() * max) }, () => pick(from)).join('');
 		const id = () => {
 			let value = '';
 			while (value.length <= 20) value += pick(pieces.filter((p) => p !== ';'));
@@ -286,18 +393,16 @@ describe('export then import (generated lists)', () => {
 		};
 		return () => {
 			const ids = Array.from({ length: Math.floor(next() * 6) }, id);
-			return ids.map(
-				(own): LinkItem => ({
-					id: own,
-					name: text(12),
-					category: text(4),
-					path: text(16),
-					isPinned: next() < 0.5,
-					isFavorite: next() < 0.5,
-					isGroup: next() < 0.3,
-					linkIds: ids.filter(() => next() < 0.3)
-				})
-			);
+			return ids.map((own): LinkItem => ({
+				id: own,
+				name: text(12),
+				category: text(4),
+				path: text(16),
+				isPinned: next() < 0.5,
+				isFavorite: next() < 0.5,
+				isGroup: next() < 0.3,
+				linkIds: ids.filter(() => next() < 0.3)
+			}));
 		};
 	}
 

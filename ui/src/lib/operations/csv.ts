@@ -119,7 +119,11 @@ export function fromCsv(text: string, newId: () => string = () => crypto.randomU
 }
 
 /** Gives a fresh id to every record whose id is already taken, so that the list's ids stay unique. */
-export function withUniqueIds(records: LinkItem[], taken: Iterable<string>, newId: () => string = () => crypto.randomUUID()): LinkItem[] {
+export function withUniqueIds(
+	records: LinkItem[],
+	taken: Iterable<string>,
+	newId: () => string = () => crypto.randomUUID()
+): LinkItem[] {
 	const used = new Set(taken);
 	return records.map((record) => {
 		const unique = used.has(record.id) ? { ...record, id: newId() } : record;

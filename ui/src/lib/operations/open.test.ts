@@ -23,12 +23,60 @@ const titles = () => notifications.shown.map(([title, options]) => [title, optio
 describe('single actions', () => {
 	// action, path, command sent, its arguments, console line and notification body on failure
 	const cases: [string, (path: string) => Promise<void>, string, string, object, string, string][] = [
-		['launchPath', launchPath, 'C:\\Tools\\app.exe', 'launch_link', { path: 'C:\\Tools\\app.exe' }, 'Failed to open path:', 'パスを開けませんでした: '],
-		['launchPath of a web address', launchPath, 'https://example.com', 'launch_link', { path: 'https://example.com' }, 'Failed to open path:', 'パスを開けませんでした: '],
-		['revealPath', revealPath, '/home/u/a.txt', 'reveal_link', { path: '/home/u/a.txt' }, 'Failed to reveal in explorer:', 'フォルダを開けませんでした: '],
-		['revealPath of "http…"', revealPath, 'https://example.com', 'plugin:opener|open_url', { url: 'https://example.com' }, 'Failed to reveal in explorer:', 'フォルダを開けませんでした: '],
-		['revealPath of "HTTP…"', revealPath, 'HTTPS://EXAMPLE.COM', 'reveal_link', { path: 'HTTPS://EXAMPLE.COM' }, 'Failed to reveal in explorer:', 'フォルダを開けませんでした: '],
-		['openTerminalAt', openTerminalAt, 'D:\\work', 'open_terminal', { path: 'D:\\work' }, 'Failed to open terminal:', 'コマンドプロンプトを開けませんでした: ']
+		[
+			'launchPath',
+			launchPath,
+			'C:\\Tools\\app.exe',
+			'launch_link',
+			{ path: 'C:\\Tools\\app.exe' },
+			'Failed to open path:',
+			'パスを開けませんでした: '
+		],
+		[
+			'launchPath of a web address',
+			launchPath,
+			'https://example.com',
+			'launch_link',
+			{ path: 'https://example.com' },
+			'Failed to open path:',
+			'パスを開けませんでした: '
+		],
+		[
+			'revealPath',
+			revealPath,
+			'/home/u/a.txt',
+			'reveal_link',
+			{ path: '/home/u/a.txt' },
+			'Failed to reveal in explorer:',
+			'フォルダを開けませんでした: '
+		],
+		[
+			'revealPath of "http…"',
+			revealPath,
+			'https://example.com',
+			'plugin:opener|open_url',
+			{ url: 'https://example.com' },
+			'Failed to reveal in explorer:',
+			'フォルダを開けませんでした: '
+		],
+		[
+			'revealPath of "HTTP…"',
+			revealPath,
+			'HTTPS://EXAMPLE.COM',
+			'reveal_link',
+			{ path: 'HTTPS://EXAMPLE.COM' },
+			'Failed to reveal in explorer:',
+			'フォルダを開けませんでした: '
+		],
+		[
+			'openTerminalAt',
+			openTerminalAt,
+			'D:\\work',
+			'open_terminal',
+			{ path: 'D:\\work' },
+			'Failed to open terminal:',
+			'コマンドプロンプトを開けませんでした: '
+		]
 	];
 
 	it.each(cases)('%s sends its command and shows nothing on success', async (_name, action, path, command, args) => {
@@ -39,17 +87,22 @@ describe('single actions', () => {
 		expect(consoleError).not.toHaveBeenCalled();
 	});
 
-	it.each(cases)('%s reports a failure with the error text', async (_name, action, path, command, _args, line, body) => {
-		installBridge({ [command]: failWith('Path not found') });
-		await expect(action(path)).resolves.toBeUndefined();
-		expect(consoleError).toHaveBeenCalledWith(line, 'Path not found');
-		expect(titles()).toEqual([['エラー', body + 'Path not found']]);
-	});
+	it.each(cases)(
+		'%s reports a failure with the error text',
+		async (_name, action, path, command, _args, line, body) => {
+			installBridge({ [command]: failWith('Path not found') });
+			await expect(action(path)).resolves.toBeUndefined();
+			expect(consoleError).toHaveBeenCalledWith(line, 'Path not found');
+			expect(titles()).toEqual([['エラー', body + 'Path not found']]);
+		}
+	);
 
 	it('takes the message of a failure raised in the page itself', async () => {
 		setInvokeForTests(undefined);
 		await launchPath('/a');
-		expect(titles()).toEqual([['エラー', 'パスを開けませんでした: host bridge is not available (command "launch_link")']]);
+		expect(titles()).toEqual([
+			['エラー', 'パスを開けませんでした: host bridge is not available (command "launch_link")']
+		]);
 	});
 
 	it.each(['https://example.com', 'httpfoo'])('openTerminalAt(%s) sends nothing and shows nothing', async (path) => {
@@ -60,17 +113,26 @@ describe('single actions', () => {
 	});
 
 	it.each([
-		['openTerminalAt', openTerminalAt, 'open_terminal', 'Failed to open terminal:', 'コマンドプロンプトを開けませんでした: '],
+		[
+			'openTerminalAt',
+			openTerminalAt,
+			'open_terminal',
+			'Failed to open terminal:',
+			'コマンドプロンプトを開けませんでした: '
+		],
 		['revealPath', revealPath, 'reveal_link', 'Failed to reveal in explorer:', 'フォルダを開けませんでした: ']
-	])('%s of a stored record without a path reports the host refusing it', async (_name, action, command, line, body) => {
-		const refusal = `command ${command} missing required key path`;
-		const bridge = installBridge({ [command]: failWith(refusal) });
-		const record = { id: 'a', name: 'A' } as LinkItem;
-		await expect(action(record.path)).resolves.toBeUndefined();
-		expect(bridge.calls).toEqual([[command, { path: undefined }, undefined]]);
-		expect(consoleError).toHaveBeenCalledWith(line, refusal);
-		expect(titles()).toEqual([['エラー', body + refusal]]);
-	});
+	])(
+		'%s of a stored record without a path reports the host refusing it',
+		async (_name, action, command, line, body) => {
+			const refusal = `command ${command} missing required key path`;
+			const bridge = installBridge({ [command]: failWith(refusal) });
+			const record = { id: 'a', name: 'A' } as LinkItem;
+			await expect(action(record.path)).resolves.toBeUndefined();
+			expect(bridge.calls).toEqual([[command, { path: undefined }, undefined]]);
+			expect(consoleError).toHaveBeenCalledWith(line, refusal);
+			expect(titles()).toEqual([['エラー', body + refusal]]);
+		}
+	);
 
 	it('copyPath writes the clipboard and shows "コピー成功"', async () => {
 		const bridge = installBridge();
@@ -107,7 +169,8 @@ describe('launchGroup', () => {
 		linkIds: [],
 		...fields
 	});
-	const group = (linkIds: string[] | undefined) => link('group', { isGroup: true, path: '', linkIds: linkIds as string[] });
+	const group = (linkIds: string[] | undefined) =>
+		link('group', { isGroup: true, path: '', linkIds: linkIds as string[] });
 
 	/** Loads `list` into the link store, then routes `launch_link` to `launch` and logs when each open is asked. */
 	async function withList(list: LinkItem[], launch: Answer = () => null) {

@@ -34,7 +34,14 @@ function notAList(value: unknown): string | null {
 		const record = (item: unknown) => typeof item === 'object' && item !== null && !Array.isArray(item);
 		return value.every(record) ? null : '「links」のリストにリンクでない項目があります';
 	}
-	const kind = typeof value === 'string' ? 'テキスト' : typeof value === 'number' ? '数値' : typeof value === 'boolean' ? '真偽値' : 'オブジェクト';
+	const kind =
+		typeof value === 'string'
+			? 'テキスト'
+			: typeof value === 'number'
+				? '数値'
+				: typeof value === 'boolean'
+					? '真偽値'
+					: 'オブジェクト';
 	return `「links」がリンクのリストではなく${kind}です`;
 }
 

@@ -12,7 +12,17 @@ let consoleError: ReturnType<typeof vi.spyOn>;
 const WRITE = ['plugin:store|load', 'plugin:store|set', 'plugin:store|save', 'refresh_tray_menu'];
 
 function record(id: string, fields: Partial<LinkItem> = {}): LinkItem {
-	return { id, name: id, path: `C:\\${id}`, category: 'Local', isPinned: false, isFavorite: false, isGroup: false, linkIds: [], ...fields };
+	return {
+		id,
+		name: id,
+		path: `C:\\${id}`,
+		category: 'Local',
+		isPinned: false,
+		isFavorite: false,
+		isGroup: false,
+		linkIds: [],
+		...fields
+	};
 }
 
 /** A fresh store module over a fake host holding `list` in links.json, already loaded. */
@@ -54,7 +64,16 @@ describe('adding', () => {
 		expect(saved()).toEqual(linkStore.current);
 		const [made] = linkStore.current;
 		expect(made.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
-		expect(made).toEqual({ id: made.id, name: 'Docs', path: 'https://example.com', category: 'Web', isPinned: false, isFavorite: false, isGroup: false, linkIds: [] });
+		expect(made).toEqual({
+			id: made.id,
+			name: 'Docs',
+			path: 'https://example.com',
+			category: 'Web',
+			isPinned: false,
+			isFavorite: false,
+			isGroup: false,
+			linkIds: []
+		});
 	});
 
 	it.each([
@@ -74,7 +93,15 @@ describe('adding', () => {
 		await linkStore.addGroup('G', '', ['b', 'a']);
 		await linkStore.addGroup('H', 'Work', []);
 		const [, , g, h] = linkStore.current;
-		expect(g).toMatchObject({ name: 'G', path: '', category: 'Group', isGroup: true, linkIds: ['b', 'a'], isPinned: false, isFavorite: false });
+		expect(g).toMatchObject({
+			name: 'G',
+			path: '',
+			category: 'Group',
+			isGroup: true,
+			linkIds: ['b', 'a'],
+			isPinned: false,
+			isFavorite: false
+		});
 		expect(h.category).toBe('Work');
 		expect(g.id).not.toBe(h.id);
 	});
@@ -121,7 +148,10 @@ describe('changing records', () => {
 		await linkStore.togglePin('a');
 		await linkStore.add('b', 'C:\\b');
 		await settle();
-		expect(saved()?.map((l) => [l.name, l.isPinned])).toEqual([['a', false], ['b', false]]);
+		expect(saved()?.map((l) => [l.name, l.isPinned])).toEqual([
+			['a', false],
+			['b', false]
+		]);
 	});
 });
 
@@ -138,12 +168,18 @@ describe('favourites', () => {
 		await settle();
 		expect(host.calls).toEqual([]);
 		expect(linkStore.current[10].isFavorite).toBe(false);
-		expect(shown).toEqual([['お気に入り上限', { body: 'お気に入りは最大10件までです。既存のものを解除してから追加してください。' }]]);
+		expect(shown).toEqual([
+			['お気に入り上限', { body: 'お気に入りは最大10件までです。既存のものを解除してから追加してください。' }]
+		]);
 
 		await linkStore.toggleFavorite('f3');
 		await linkStore.toggleFavorite('x');
 		await settle();
-		expect(saved()?.filter((l) => l.isFavorite).map((l) => l.id)).toEqual(['f0', 'f1', 'f2', 'f4', 'f5', 'f6', 'f7', 'f8', 'f9', 'x']);
+		expect(
+			saved()
+				?.filter((l) => l.isFavorite)
+				.map((l) => l.id)
+		).toEqual(['f0', 'f1', 'f2', 'f4', 'f5', 'f6', 'f7', 'f8', 'f9', 'x']);
 		expect(host.commands().filter((c) => c === 'refresh_tray_menu')).toHaveLength(2);
 		expect(shown).toHaveLength(1);
 	});
@@ -175,7 +211,10 @@ describe('write failures', () => {
 			await settle();
 			expect(linkStore.current).toEqual([]);
 			expect(host.commands()).not.toContain('refresh_tray_menu');
-			expect(consoleError).toHaveBeenCalledWith('Failed to persist links:', expect.objectContaining({ message: 'disk full' }));
+			expect(consoleError).toHaveBeenCalledWith(
+				'Failed to persist links:',
+				expect.objectContaining({ message: 'disk full' })
+			);
 		}
 	);
 
@@ -185,7 +224,10 @@ describe('write failures', () => {
 		await linkStore.add('a', 'C:\\a');
 		await settle();
 		expect(saved()).toHaveLength(1);
-		expect(consoleError).toHaveBeenCalledWith('Failed to refresh tray menu:', expect.objectContaining({ message: 'no tray' }));
+		expect(consoleError).toHaveBeenCalledWith(
+			'Failed to refresh tray menu:',
+			expect.objectContaining({ message: 'no tray' })
+		);
 	});
 });
 
@@ -231,7 +273,9 @@ describe('a stored list that cannot be taken', () => {
 		await startWith({ links: stored });
 		host.failing.set('plugin:store|load', 'cannot parse links.json: syntax error');
 		await linkStore.load();
-		expect(problems()).toEqual([{ what: 'リンクのリスト', file: 'links.json', reason: 'cannot parse links.json: syntax error' }]);
+		expect(problems()).toEqual([
+			{ what: 'リンクのリスト', file: 'links.json', reason: 'cannot parse links.json: syntax error' }
+		]);
 
 		expect(await linkStore.add('New', 'https://new.example.com')).toBe(false);
 		await linkStore.remove('s1');
@@ -263,7 +307,9 @@ describe('a stored list that cannot be taken', () => {
 		await startWith({ links: value, other: 1 });
 		await linkStore.load();
 		expect(linkStore.current).toEqual([]);
-		expect(problems()).toEqual([{ what: 'リンクのリスト', file: 'links.json', reason: expect.stringContaining(reason) }]);
+		expect(problems()).toEqual([
+			{ what: 'リンクのリスト', file: 'links.json', reason: expect.stringContaining(reason) }
+		]);
 		expect(await linkStore.add('New', '/srv/new')).toBe(false);
 		await settle();
 		expect(host.files['links.json']).toEqual({ links: value, other: 1 });

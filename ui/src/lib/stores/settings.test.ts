@@ -59,7 +59,10 @@ describe('loading settings', () => {
 		host.failing.set('plugin:store|get', 'unreadable');
 		await expect(settingsStore.load()).resolves.toBeUndefined();
 		expect(settingsStore.current).toEqual({ theme: 'zinc', viewMode: 'table' });
-		expect(consoleError).toHaveBeenCalledWith('Failed to load settings:', expect.objectContaining({ message: 'unreadable' }));
+		expect(consoleError).toHaveBeenCalledWith(
+			'Failed to load settings:',
+			expect.objectContaining({ message: 'unreadable' })
+		);
 	});
 });
 
@@ -104,7 +107,10 @@ describe('changing settings', () => {
 		await settle();
 		expect(settingsStore.current.viewMode).toBe('grid');
 		expect(host.commands()).toEqual(['plugin:store|load']);
-		expect(consoleError).toHaveBeenCalledWith('Failed to save viewMode:', expect.objectContaining({ message: 'no store' }));
+		expect(consoleError).toHaveBeenCalledWith(
+			'Failed to save viewMode:',
+			expect.objectContaining({ message: 'no store' })
+		);
 	});
 
 	it.each([
@@ -131,7 +137,9 @@ describe('a stored record that cannot be taken', () => {
 		if (reason.startsWith('cannot')) host.failing.set('plugin:store|load', reason);
 		await settingsStore.load();
 		const { fileProblems } = await import('./stored_document.svelte');
-		expect(fileProblems.current).toEqual([expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })]);
+		expect(fileProblems.current).toEqual([
+			expect.objectContaining({ what: '設定', file: 'settings.json', reason: expect.stringContaining(reason) })
+		]);
 
 		await settingsStore.setTheme('slate');
 		await settingsStore.setViewMode('grid');

@@ -73,6 +73,7 @@ export class StoredDocument {
 		this.#loaded = reason === null;
 		this.#reason = reason;
 		const others = problems.filter((problem) => problem.file !== this.file);
-		problems = reason === null ? others : [...others, { what: this.what, file: this.file, reason, retry: () => this.load() }];
+		problems =
+			reason === null ? others : [...others, { what: this.what, file: this.file, reason, retry: () => this.load() }];
 	}
 }

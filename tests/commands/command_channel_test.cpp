@@ -11,39 +11,12 @@
 #include "fw/context.hpp"
 #include "fw/services.hpp"
 #include "lib/run.hpp"
-#include "temp_folder.hpp"
+#include "test_support/recording_services.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-class RecordingOpener : public fw::platform::Opener {
-public:
-    explicit RecordingOpener(std::vector<std::string>& calls) : calls_(calls) {}
-    fw::Result<void> open_url(const std::string& url) override { return record("url " + url); }
-    fw::Result<void> open_path(const std::string& path) override { return record("path " + path); }
-    fw::Result<void> reveal_item(const std::string& path) override { return record("reveal " + path); }
-
-private:
-    fw::Result<void> record(std::string call) {
-        calls_.push_back(call);
-        if (call.ends_with("/missing")) return fw::err("No such file or directory (os error 2)");
-        return {};
-    }
-    std::vector<std::string>& calls_;
-};
-
-class RecordingTerminal : public fw::platform::Terminal {
-public:
-    explicit RecordingTerminal(std::vector<std::string>& calls) : calls_(calls) {}
-    fw::Result<void> open_at(const std::filesystem::path& working_dir) override {
-        calls_.push_back("terminal " + working_dir.string());
-        return {};
-    }
-
-private:
-    std::vector<std::string>& calls_;
-};
 
 // One page call: the command and its arguments as page script.
 struct PageCall {
@@ -109,10 +82,13 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     TempFolder data("command-channel");
     ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     data.write("com.tovrandel.app/links.json", "{\"links\": [ broken");
-    std::vector<std::string> calls;
-    fw::platform::Services services;
-    services.opener = std::make_shared<RecordingOpener>(calls);
-    services.terminal = std::make_shared<RecordingTerminal>(calls);
+    auto log = std::make_shared<test_support::CallLog>();
+    // The opener finds no ".../missing"; the terminal opens anywhere.
+    log->answer_with([](const std::string& call) -> std::optional<std::string> {
+        if (!call.starts_with("terminal ") && call.ends_with("/missing")) return "No such file or directory (os error 2)";
+        return std::nullopt;
+    });
+    fw::platform::Services services = test_support::recording_services(log);
 
     const std::vector<std::pair<PageCall, json>> table = {
         {{"launch_link", R"({path: "https://example.com", extra: 1})"}, {{"value", nullptr}}},
@@ -166,7 +142,7 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
         EXPECT_EQ((*driver.results)[i], table[i].second) << table[i].first.command << " " << table[i].first.args;
     }
     // The path way hands text with a scheme to the scheme's handler; a drive letter is no scheme.
-    EXPECT_EQ(calls, (std::vector<std::string>{"url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
+    EXPECT_EQ(log->calls(), (std::vector<std::string>{"url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
                                                "url Http://mixed.example/", "url mailto:someone@example.com",
                                                "url file:///tmp", "path /srv/missing", "reveal /srv/a.txt",
                                                "terminal /srv/missing-dir"}));

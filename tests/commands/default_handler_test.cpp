@@ -11,7 +11,7 @@
 #include "lib/page_commands.hpp"
 #include "linux_opener.hpp"
 #include "linux_services.hpp"
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gio/gio.h>
 
 #include "linux_opener.hpp"
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <glib.h>
 
 #include "linux_terminal.hpp"
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 

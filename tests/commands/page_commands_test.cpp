@@ -6,46 +6,12 @@
 #include "fw/command.hpp"
 #include "fw/services.hpp"
 #include "lib/page_commands.hpp"
-#include "temp_folder.hpp"
+#include "test_support/recording_services.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 
 using nlohmann::json;
-
-// Records the opening requests; fails each with `failure` when set.
-struct OpenerLog {
-    std::vector<std::string> calls;
-    std::optional<std::string> failure;
-};
-
-class RecordingOpener : public fw::platform::Opener {
-public:
-    explicit RecordingOpener(OpenerLog& log) : log_(log) {}
-    fw::Result<void> open_url(const std::string& url) override { return record("url " + url); }
-    fw::Result<void> open_path(const std::string& path) override { return record("path " + path); }
-    fw::Result<void> reveal_item(const std::string& path) override { return record("reveal " + path); }
-
-private:
-    fw::Result<void> record(std::string call) {
-        log_.calls.push_back(std::move(call));
-        if (log_.failure) return fw::err(*log_.failure);
-        return {};
-    }
-    OpenerLog& log_;
-};
-
-class RecordingTerminal : public fw::platform::Terminal {
-public:
-    explicit RecordingTerminal(OpenerLog& log) : log_(log) {}
-    fw::Result<void> open_at(const std::filesystem::path& working_dir) override {
-        log_.calls.push_back("terminal " + working_dir.string());
-        if (log_.failure) return fw::err(*log_.failure);
-        return {};
-    }
-
-private:
-    OpenerLog& log_;
-};
 
 struct Outcome {
     bool handled = false;
@@ -55,11 +21,6 @@ struct Outcome {
 
 class PageCommandsTest : public testing::Test {
 protected:
-    PageCommandsTest() {
-        services.opener = std::make_shared<RecordingOpener>(log);
-        services.terminal = std::make_shared<RecordingTerminal>(log);
-    }
-
     Outcome call(const std::string& command, fw::Payload payload) {
         Outcome outcome;
         fw::Invocation invocation(command, std::move(payload), {}, "main", fw::AppHandle(nullptr),
@@ -71,8 +32,8 @@ protected:
         return outcome;
     }
 
-    OpenerLog log;
-    fw::platform::Services services;
+    std::shared_ptr<test_support::CallLog> log = std::make_shared<test_support::CallLog>();
+    fw::platform::Services services = test_support::recording_services(log);
 };
 
 void expect_null(const Outcome& outcome) {
@@ -97,22 +58,22 @@ TEST_F(PageCommandsTest, OtherNamesAreLeftToTheFramework) {
         EXPECT_FALSE(outcome.answer.has_value()) << name;
         EXPECT_EQ(outcome.output, "") << name;
     }
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(log->calls().empty());
 }
 
 TEST_F(PageCommandsTest, PathCommandsAnswerNullAndIgnoreOtherMembers) {
     expect_null(call("launch_link", json{{"path", "https://example.com"}, {"extra", {1, 2}}, {"Path", 5}}));
     expect_null(call("reveal_link", json{{"path", "/tmp/a"}, {"rid", 3}}));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"url https://example.com", "reveal /tmp/a"}));
+    EXPECT_EQ(log->calls(), (std::vector<std::string>{"url https://example.com", "reveal /tmp/a"}));
 }
 
 TEST_F(PageCommandsTest, FailuresAnswerTheErrorTextAfterTheDebugLine) {
-    log.failure = "No such file or directory (os error 2)";
+    log->fail_with("No such file or directory (os error 2)");
     const Outcome launched = call("launch_link", json{{"path", "/nowhere/x"}});
     expect_error(launched, "No such file or directory (os error 2)");
     EXPECT_EQ(launched.output, "DEBUG (Plugin): Launching path: /nowhere/x\n");
 
-    log.failure = "path doesn't exist";
+    log->fail_with("path doesn't exist");
     const Outcome revealed = call("reveal_link", json{{"path", "/nowhere/x"}});
     expect_error(revealed, "path doesn't exist");
     EXPECT_EQ(revealed.output, "DEBUG (Plugin): Revealing path: /nowhere/x\n");
@@ -138,7 +99,7 @@ TEST_F(PageCommandsTest, BadArgumentsChangeNothing) {
             EXPECT_EQ(outcome.output, "") << command;
         }
     }
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(log->calls().empty());
 }
 
 TEST_F(PageCommandsTest, APathHoldingNulIsRefusedAfterTheDebugLine) {
@@ -150,7 +111,7 @@ TEST_F(PageCommandsTest, APathHoldingNulIsRefusedAfterTheDebugLine) {
             EXPECT_NE(outcome.output, "") << command;
         }
     }
-    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(log->calls().empty());
 }
 
 TEST_F(PageCommandsTest, LaunchLinkTakesTheWebWayForHttpAndTheSchemeHandlerForOtherAddresses) {
@@ -186,10 +147,10 @@ TEST_F(PageCommandsTest, LaunchLinkTakesTheWebWayForHttpAndTheSchemeHandlerForOt
         {"notes", "path"},
     };
     for (const auto& [path, way] : cases) {
-        log.calls.clear();
+        log->clear();
         const Outcome outcome = call("launch_link", json{{"path", path}});
         expect_null(outcome);
-        EXPECT_EQ(log.calls, std::vector<std::string>{std::string(way) + " " + path}) << path;
+        EXPECT_EQ(log->calls(), std::vector<std::string>{std::string(way) + " " + path}) << path;
         EXPECT_EQ(outcome.output, std::string("DEBUG (Plugin): Launching path: ") + path + "\n");
     }
 }
@@ -204,19 +165,20 @@ TEST_F(PageCommandsTest, OpenTerminalStartsAtTheChosenFolder) {
         {"/", "/"},           {"https://example.com/page", "https://example.com"},
     };
     for (const auto& [path, target] : cases) {
-        log.calls.clear();
+        log->clear();
         const Outcome outcome = call("open_terminal", json{{"path", path}});
         expect_null(outcome);
-        EXPECT_EQ(log.calls, std::vector<std::string>{"terminal " + target});
+        EXPECT_EQ(log->calls(), std::vector<std::string>{"terminal " + target});
         EXPECT_EQ(outcome.output,
                   "DEBUG: Opening terminal at: " + path + "\nDEBUG: target_dir set to: " + target + "\n");
     }
 }
 
 TEST_F(PageCommandsTest, OpenTerminalPassesTheSpawnFailureOn) {
-    log.failure = "Failed to spawn x-terminal-emulator: No such file or directory (os error 2)";
-    expect_error(call("open_terminal", json{{"path", "/nowhere/at/all"}}), *log.failure);
-    EXPECT_EQ(log.calls, std::vector<std::string>{"terminal /nowhere/at"});
+    const std::string failure = "Failed to spawn x-terminal-emulator: No such file or directory (os error 2)";
+    log->fail_with(failure);
+    expect_error(call("open_terminal", json{{"path", "/nowhere/at/all"}}), failure);
+    EXPECT_EQ(log->calls(), std::vector<std::string>{"terminal /nowhere/at"});
 }
 
 }  // namespace

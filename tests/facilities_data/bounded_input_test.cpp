@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 

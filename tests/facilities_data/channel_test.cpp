@@ -10,7 +10,7 @@
 
 #include "channel_app.hpp"
 #include "fw/window_state.hpp"
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fw/bounded_input.hpp"
 
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace fw::facilities {
 namespace {

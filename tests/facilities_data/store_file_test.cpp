@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace fw::facilities {
 namespace {

@@ -3,7 +3,7 @@
 #include "fw/acl.hpp"
 #include "fw/facilities/opener.hpp"
 #include "fw/facilities/shell.hpp"
-#include "recording_services.hpp"
+#include "test_support/recording_services.hpp"
 
 namespace fw::facilities {
 namespace {
@@ -30,41 +30,41 @@ TEST(OpenerFacility, OpenUrlIsBoundByItsScope) {
         {"HTTPS://example.com", false},
     };
     for (const auto& c : cases) {
-        testing::RecordingOpener opener;
+        test_support::RecordingOpener opener;
         OpenerFacility facility({});
         auto outcome = facility.run(opener, "open_url", {{"url", c.url}}, url_scope());
         EXPECT_EQ(outcome.ok(), c.admitted) << c.url;
         if (c.admitted) {
-            EXPECT_EQ(opener.calls, std::vector<std::string>{"url " + c.url});
+            EXPECT_EQ(opener.calls(), std::vector<std::string>{"url " + c.url});
         } else {
-            EXPECT_TRUE(opener.calls.empty()) << c.url;
+            EXPECT_TRUE(opener.calls().empty()) << c.url;
             EXPECT_NE(outcome.error().find("Not allowed"), std::string::npos) << outcome.error();
         }
     }
 }
 
 TEST(OpenerFacility, AnEmptyOrDenyingScopeAdmitsNothing) {
-    testing::RecordingOpener opener;
+    test_support::RecordingOpener opener;
     OpenerFacility facility({});
     EXPECT_FALSE(facility.run(opener, "open_path", {{"path", "/tmp/a"}}, acl::CommandScope{}).ok());
     const acl::CommandScope denying{{json{{"path", "**"}}}, {json{{"path", "/secret/**"}}}};
     EXPECT_FALSE(facility.run(opener, "open_path", {{"path", "/secret/key"}}, denying).ok());
     EXPECT_TRUE(facility.run(opener, "open_path", {{"path", "/tmp/a"}}, denying).ok());
-    EXPECT_EQ(opener.calls, std::vector<std::string>{"path /tmp/a"});
+    EXPECT_EQ(opener.calls(), std::vector<std::string>{"path /tmp/a"});
 }
 
 TEST(OpenerFacility, RevealChecksEveryPathBeforeOpeningAny) {
-    testing::RecordingOpener opener;
+    test_support::RecordingOpener opener;
     OpenerFacility facility({});
     const acl::CommandScope home_only{{json{{"path", "/home/**"}}}, {}};
     EXPECT_FALSE(facility.run(opener, "reveal_item_in_dir", {{"paths", {"/home/a", "/etc/b"}}}, home_only).ok());
-    EXPECT_TRUE(opener.calls.empty());
+    EXPECT_TRUE(opener.calls().empty());
     EXPECT_TRUE(facility.run(opener, "reveal_item_in_dir", {{"paths", {"/home/a", "/home/b"}}}, path_scope()).ok());
-    EXPECT_EQ(opener.calls, (std::vector<std::string>{"reveal /home/a", "reveal /home/b"}));
+    EXPECT_EQ(opener.calls(), (std::vector<std::string>{"reveal /home/a", "reveal /home/b"}));
 }
 
 TEST(OpenerFacility, BadArgumentsAreClearErrors) {
-    testing::RecordingOpener opener;
+    test_support::RecordingOpener opener;
     OpenerFacility facility({});
     // The host's commands and the facilities read text arguments alike.
     EXPECT_EQ(facility.run(opener, "open_url", json::object(), url_scope()).error(),
@@ -82,12 +82,12 @@ TEST(OpenerFacility, BadArgumentsAreClearErrors) {
         EXPECT_FALSE(facility.run(opener, command, args, command == "open_url" ? url_scope() : path_scope()).ok())
             << command << " " << args.dump();
     }
-    EXPECT_TRUE(opener.calls.empty());
+    EXPECT_TRUE(opener.calls().empty());
 }
 
 TEST(OpenerFacility, ATextHoldingNulNeverReachesTheOpener) {
     using namespace std::string_literals;
-    testing::RecordingOpener opener;
+    test_support::RecordingOpener opener;
     OpenerFacility facility({});
     const std::vector<std::tuple<std::string, json, std::string>> cases = {
         {"open_path", {{"path", "/etc/hostname\0.txt"s}}, "the path holds a NUL character"},
@@ -102,7 +102,7 @@ TEST(OpenerFacility, ATextHoldingNulNeverReachesTheOpener) {
     auto shell = ShellFacility().run(opener, "open", {{"path", "https://a.example/\0x"s}});
     ASSERT_FALSE(shell.ok());
     EXPECT_EQ(shell.error(), "the address holds a NUL character");
-    EXPECT_TRUE(opener.calls.empty());
+    EXPECT_TRUE(opener.calls().empty());
 }
 
 TEST(OpenerFacility, LinkClickScriptOnlyWhenSwitchedOn) {
@@ -127,18 +127,18 @@ TEST(ShellFacility, OpensOnlyWebMailAndTelephoneAddresses) {
         {"", false},
     };
     for (const auto& [address, opens] : cases) {
-        testing::RecordingOpener opener;
+        test_support::RecordingOpener opener;
         auto outcome = ShellFacility().run(opener, "open", {{"path", address}});
         EXPECT_EQ(outcome.ok(), opens) << address;
-        EXPECT_EQ(opener.calls.size(), opens ? 1u : 0u) << address;
+        EXPECT_EQ(opener.calls().size(), opens ? 1u : 0u) << address;
     }
 }
 
 TEST(ShellFacility, RefusesAProgramToOpenWith) {
-    testing::RecordingOpener opener;
+    test_support::RecordingOpener opener;
     EXPECT_FALSE(ShellFacility().run(opener, "open", {{"path", "https://a.example"}, {"with", "/bin/sh"}}).ok());
     EXPECT_FALSE(ShellFacility().run(opener, "execute", {{"program", "sh"}}).ok());
-    EXPECT_TRUE(opener.calls.empty());
+    EXPECT_TRUE(opener.calls().empty());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "test_support/temp_folder.hpp"
+
 namespace tovrandel {
 namespace {
 
@@ -292,16 +294,10 @@ TEST(LinkListFile, IsLinksJsonInTheDataFolderOrBare) {
 
 class LoadLinkList : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "link_list_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void write(std::string_view text) const { folder_.write("links.json", text); }
 
-    void write(std::string_view text) const { std::ofstream(dir_ / "links.json", std::ios::binary) << text; }
-
-    std::filesystem::path dir_;
+    TempFolder folder_{"link_list"};
+    const std::filesystem::path& dir_ = folder_.path();
 };
 
 TEST_F(LoadLinkList, ReadsTheFileAsItIsOnDiskEachTime) {

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +21,8 @@
 #include "lib/run.hpp"
 #include "lib/tray.hpp"
 #include "sni_peer.hpp"
+#include "test_support/recording_services.hpp"
+#include "test_support/temp_folder.hpp"
 
 namespace {
 
@@ -32,27 +33,6 @@ using Strings = std::vector<std::string>;
 
 const std::string kShow = "メイン画面を表示";
 const std::string kQuit = "終了";
-
-class RecordingOpener final : public fw::platform::Opener {
-public:
-    fw::Result<void> open_url(const std::string& url) override { return record("url:" + url); }
-    fw::Result<void> open_path(const std::string& path) override { return record("path:" + path); }
-    fw::Result<void> reveal_item(const std::string& path) override { return record("reveal:" + path); }
-
-    Strings calls() {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-
-private:
-    fw::Result<void> record(std::string call) {
-        std::lock_guard lock(mutex_);
-        calls_.push_back(std::move(call));
-        return {};
-    }
-    std::mutex mutex_;
-    Strings calls_;
-};
 
 json link(std::string id, std::string name, std::string path, bool favourite = true) {
     return {{"id", id},          {"name", name},
@@ -84,20 +64,13 @@ bool main_visible(const fw::AppHandle& app) {
 class TrayHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tray-host-XXXXXX";
-        data_home_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
-        auto opener = std::make_shared<RecordingOpener>();
+        setenv("XDG_DATA_HOME", data_home_.path().c_str(), 1);
+        auto opener = std::make_shared<test_support::RecordingOpener>();
         opener_ = opener.get();
         services_.opener = std::move(opener);
     }
 
-    void TearDown() override {
-        std::error_code ignored;  // the web view's own files may still be landing
-        std::filesystem::remove_all(data_home_, ignored);
-    }
-
-    std::filesystem::path app_dir() const { return data_home_ / "com.tovrandel.app"; }
+    std::filesystem::path app_dir() const { return data_home_.path() / "com.tovrandel.app"; }
 
     void write_links(const json& links) const {
         std::filesystem::create_directories(app_dir());
@@ -138,8 +111,8 @@ protected:
 
     static void quit(SniPeer& peer) { EXPECT_TRUE(peer.click(kQuit, false)); }
 
-    std::filesystem::path data_home_;
-    RecordingOpener* opener_ = nullptr;
+    TempFolder data_home_{"tray-host"};
+    test_support::RecordingOpener* opener_ = nullptr;
     fw::platform::Services services_;
 };
 
@@ -192,7 +165,7 @@ TEST_F(TrayHost, LinkItemsOpenTheirOwnPathAndGroupsTheMembersNowInTheFile) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(opener_->calls(),
-              (Strings{"url:https://a.example/", "path:/docs/b", "path:/changed/a", "path:/docs/b", "path:"}));
+              (Strings{"url https://a.example/", "path /docs/b", "path /changed/a", "path /docs/b", "path "}));
 }
 
 TEST_F(TrayHost, AGroupPickedWhileTheFileIsBrokenOpensNothing) {
@@ -256,7 +229,7 @@ TEST_F(TrayHost, APanelLibraryClientReadsTheMenuAndItsClicksOpenLinksAGroupShowA
     EXPECT_TRUE(shown);
     EXPECT_EQ(stale.first, 1);
     EXPECT_EQ(opener_->calls(),
-              (Strings{"url:https://a.example/", "path:/docs/b", "path:/docs/c", "url:https://a.example/"}));
+              (Strings{"url https://a.example/", "path /docs/b", "path /docs/c", "url https://a.example/"}));
 }
 
 TEST_F(TrayHost, TheIconComesAtThePanelSizesWithTheWindowIconAt32) {

@@ -85,7 +85,8 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
     auto log = std::make_shared<test_support::CallLog>();
     // The opener finds no ".../missing"; the terminal opens anywhere.
     log->answer_with([](const std::string& call) -> std::optional<std::string> {
-        if (!call.starts_with("terminal ") && call.ends_with("/missing")) return "No such file or directory (os error 2)";
+        if (!call.starts_with("terminal ") && call.ends_with("/missing"))
+            return "No such file or directory (os error 2)";
         return std::nullopt;
     });
     fw::platform::Services services = test_support::recording_services(log);
@@ -142,10 +143,10 @@ TEST(CommandChannel, PageCommandsAnswerThePage) {
         EXPECT_EQ((*driver.results)[i], table[i].second) << table[i].first.command << " " << table[i].first.args;
     }
     // The path way hands text with a scheme to the scheme's handler; a drive letter is no scheme.
-    EXPECT_EQ(log->calls(), (std::vector<std::string>{"url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
-                                               "url Http://mixed.example/", "url mailto:someone@example.com",
-                                               "url file:///tmp", "path /srv/missing", "reveal /srv/a.txt",
-                                               "terminal /srv/missing-dir"}));
+    EXPECT_EQ(log->calls(), (std::vector<std::string>{
+                                "url https://example.com", "path C:\\data", "url HTTPS://Upper.Example/",
+                                "url Http://mixed.example/", "url mailto:someone@example.com", "url file:///tmp",
+                                "path /srv/missing", "reveal /srv/a.txt", "terminal /srv/missing-dir"}));
     // One line per path command, before it acts; none for the refresh or for rejected calls.
     EXPECT_EQ(output,
               "DEBUG (Plugin): Launching path: https://example.com\n"

@@ -99,8 +99,7 @@ private:
 using Launch = std::function<std::unique_ptr<Running>(const std::string& shader_cache)>;
 
 Sample measure(bench::ScreenWatch& watch, const Launch& launch, const std::string& shader_cache) {
-    const double start = bench::wall_clock_ms();
-    watch.start(start);
+    const double start = watch.start();
     std::unique_ptr<Running> running;
     try {
         running = launch(shader_cache);

@@ -96,13 +96,14 @@ void ScreenWatch::drain(double quiet_ms) {
     }
 }
 
-void ScreenWatch::start(double start_ms) {
+double ScreenWatch::start() {
     drain(300);
     frames_.clear();
-    frames_.push_back(grab(start_ms));
+    frames_.push_back(grab(wall_clock_ms()));
     settled_ = false;
-    start_ms_ = start_ms;
+    start_ms_ = wall_clock_ms();
     thread_ = std::thread([this] { watch(); });
+    return start_ms_;
 }
 
 void ScreenWatch::watch() {

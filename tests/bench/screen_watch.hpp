@@ -23,9 +23,10 @@ public:
     ScreenWatch(const ScreenWatch&) = delete;
     ScreenWatch& operator=(const ScreenWatch&) = delete;
 
-    // Waits until the screen is still, takes it as the baseline and starts watching; times are
-    // counted from `start_ms` on the wall clock.
-    void start(double start_ms);
+    // Waits until the screen is still, takes it as the baseline and starts watching; answers the
+    // moment on the wall clock from which times are counted, taken last, so that a launch right
+    // after it is timed from its fork and not from the wait.
+    double start();
     // Waits until the screen has stayed still for a while and answers the times; throws when the
     // screen did not change or did not settle in time.
     ScreenTimes finish();

@@ -2,6 +2,7 @@
 
 #include "app_core.hpp"
 #include "fw/assets.hpp"
+#include "software_rendering.hpp"
 
 namespace fw::detail {
 namespace {
@@ -39,7 +40,10 @@ bool is_app_address(const AppCore& app, std::string_view address) {
 
 void register_app_scheme(AppCore& app) {
     const char* scheme = app.context.config.page_names.scheme.c_str();
-    app.web_context = webkit_web_context_new();
+    {
+        platform::SoftwareBufferScope buffers;
+        app.web_context = webkit_web_context_new();
+    }
     // One window needs one web process. The document-browser model keeps a small memory cache, so a
     // module that is preloaded and then imported is fetched once; the viewer model fetches it again.
     webkit_web_context_set_cache_model(app.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -67,6 +68,18 @@ bool is_software_driver(std::string_view driver) {
 bool renders_in_software() {
     static const bool software = !has_render_node() || egl_driver_is_software();
     return software;
+}
+
+namespace {
+constexpr const char* kNoBufferSharing = "WEBKIT_DISABLE_DMABUF_RENDERER";
+}  // namespace
+
+SoftwareBufferScope::SoftwareBufferScope() {
+    if (renders_in_software() && !std::getenv(kNoBufferSharing)) set_ = setenv(kNoBufferSharing, "1", 0) == 0;
+}
+
+SoftwareBufferScope::~SoftwareBufferScope() {
+    if (set_) unsetenv(kNoBufferSharing);
 }
 
 }  // namespace fw::platform

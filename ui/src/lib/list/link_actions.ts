@@ -88,11 +88,11 @@ export function actionButton(name: ActionButtonName, link: LinkItem): ActionButt
 				run: 'open',
 				text: offers.openLabel,
 				icon: offers.web ? 'external-link' : 'play',
-				iconClass: '!size-3.5'
+				iconClass: 'small-icon'
 			};
 		}
 		case 'reveal':
-			return { run: 'reveal', title: 'フォルダを開く', text: 'フォルダ', icon: 'folder-open', iconClass: '!size-3.5' };
+			return { run: 'reveal', title: 'フォルダを開く', text: 'フォルダ', icon: 'folder-open', iconClass: 'small-icon' };
 	}
 }
 

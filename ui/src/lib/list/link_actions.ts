@@ -55,6 +55,7 @@ export interface ActionButton {
 	title?: string;
 	text?: string;
 	icon: SpriteName;
+	/** Classes of the icon's colour or size, given to the button. */
 	iconClass: string;
 }
 
@@ -88,11 +89,17 @@ export function actionButton(name: ActionButtonName, link: LinkItem): ActionButt
 				run: 'open',
 				text: offers.openLabel,
 				icon: offers.web ? 'external-link' : 'play',
-				iconClass: 'small-icon'
+				iconClass: 'btn-small-icon'
 			};
 		}
 		case 'reveal':
-			return { run: 'reveal', title: 'フォルダを開く', text: 'フォルダ', icon: 'folder-open', iconClass: 'small-icon' };
+			return {
+				run: 'reveal',
+				title: 'フォルダを開く',
+				text: 'フォルダ',
+				icon: 'folder-open',
+				iconClass: 'btn-small-icon'
+			};
 	}
 }
 

@@ -110,7 +110,7 @@ describe('LinkTable', () => {
 		const many = Array.from({ length: 200 }, (_, i) => linkItem({ id: `r${i}` }));
 		renderTable(many, undefined, { top: 44 * 100, height: 440 });
 		const drawn = [...document.querySelectorAll('tr[data-id]')].map((row) => row.getAttribute('data-id'));
-		const [first, end] = [100 - overscanRows, 110 + overscanRows];
+		const [first, end] = [100 - overscanRows(44), 110 + overscanRows(44)];
 		expect([drawn[0], drawn.at(-1)]).toEqual([`r${first}`, `r${end - 1}`]);
 		const spacers = [...document.querySelectorAll<HTMLElement>('tr[aria-hidden] td')].map((td) => td.style.height);
 		expect(spacers).toEqual([`${first * 44}px`, `${(200 - end) * 44}px`]);

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/svelte';
+import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { describe, expect, it, vi } from 'vitest';
 import { linkItem } from '$lib/testing/link_item';
 import { recordingActions } from '$lib/testing/recording_actions';
@@ -75,5 +75,25 @@ describe('LinkGrid cards', () => {
 		expect(card('b').querySelector('[aria-label="ターミナル"]')).toBeNull();
 		expect(card('b').textContent).not.toContain('フォルダ');
 		expect(card('a').querySelector('[aria-label="ターミナル"]')).not.toBeNull();
+	});
+});
+
+describe('LinkGrid buttons', () => {
+	it('gives the top line and the icon buttons tooltips, the open and folder buttons none', () => {
+		const { card } = renderGrid(false);
+		const titles = within(card('a'))
+			.getAllByRole('button', { hidden: true })
+			.map((b) => [b.getAttribute('aria-label') ?? b.textContent?.trim(), b.getAttribute('title')]);
+		expect(titles).toEqual([
+			['お気に入りに追加', 'お気に入りに追加'],
+			['ピン留め', 'ピン留め'],
+			['編集', '編集'],
+			['削除', '削除'],
+			['A', 'C:\\a'],
+			['コピー', 'コピー'],
+			['ターミナル', 'ターミナル'],
+			['フォルダ', null],
+			['フォルダ', null]
+		]);
 	});
 });

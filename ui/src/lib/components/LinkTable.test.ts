@@ -48,6 +48,14 @@ describe('LinkTable', () => {
 		expect(buttons('g')).toEqual(['お気に入りに追加', 'ピン留め', '編集', '一括起動', '削除']);
 	});
 
+	it('gives the icon buttons and the folder button tooltips, the delete button none', () => {
+		const { row } = renderTable([linkItem({ id: 'f', path: 'C:\\data' })]);
+		const titles = within(row('f'))
+			.getAllByRole('button')
+			.map((b) => b.getAttribute('title'));
+		expect(titles).toEqual(['お気に入りに追加', 'ピン留め', '編集', 'コピー', 'ターミナル', null, 'フォルダを開く', null]);
+	});
+
 	it('shows a group by its member count, counting ids of removed records too', () => {
 		const { row } = renderTable([linkItem({ id: 'g', isGroup: true, linkIds: ['a', 'gone', 'b'] })]);
 		const pathCell = row('g').children[2] as HTMLElement;
@@ -110,7 +118,7 @@ describe('LinkTable', () => {
 		const many = Array.from({ length: 200 }, (_, i) => linkItem({ id: `r${i}` }));
 		renderTable(many, undefined, { top: 44 * 100, height: 440 });
 		const drawn = [...document.querySelectorAll('tr[data-id]')].map((row) => row.getAttribute('data-id'));
-		const [first, end] = [100 - overscanRows, 110 + overscanRows];
+		const [first, end] = [100 - overscanRows(44), 110 + overscanRows(44)];
 		expect([drawn[0], drawn.at(-1)]).toEqual([`r${first}`, `r${end - 1}`]);
 		const spacers = [...document.querySelectorAll<HTMLElement>('tr[aria-hidden] td')].map((td) => td.style.height);
 		expect(spacers).toEqual([`${first * 44}px`, `${(200 - end) * 44}px`]);

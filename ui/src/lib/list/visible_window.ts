@@ -12,16 +12,26 @@ export interface RowRange {
 	end: number;
 }
 
-/** Rows drawn beyond each edge of the view, so that fast scrolling and small offsets show no gap. */
-export const overscanRows = 4;
+/**
+ * How far beyond each edge of the view rows are drawn, in pixels (four table rows), so that fast
+ * scrolling and small offsets show no gap. A distance rather than a number of rows: the grid's card
+ * rows are three and a half times as tall, and each holds several cards.
+ */
+export const overscanPixels = 176;
+
+/** The rows of `pitch` pixels drawn beyond each edge of the view: `overscanPixels`, rounded up. */
+export function overscanRows(pitch: number): number {
+	return Math.ceil(overscanPixels / pitch);
+}
 
 /**
  * The rows to draw of `rowCount` rows of `pitch` pixels each (row height plus gap) for a viewport:
  * only those in view and `overscanRows` more on either side.
  */
 export function visibleRows(rowCount: number, pitch: number, viewport: Viewport): RowRange {
-	const start = Math.max(0, Math.floor(viewport.top / pitch) - overscanRows);
-	const end = Math.min(rowCount, Math.ceil((viewport.top + viewport.height) / pitch) + overscanRows);
+	const extra = overscanRows(pitch);
+	const start = Math.max(0, Math.floor(viewport.top / pitch) - extra);
+	const end = Math.min(rowCount, Math.ceil((viewport.top + viewport.height) / pitch) + extra);
 	return { start: Math.min(start, end), end };
 }
 

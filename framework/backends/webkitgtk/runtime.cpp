@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "app_core.hpp"
-#include "software_rendering.hpp"
 #include "fw/facilities/core.hpp"
+#include "software_rendering.hpp"
 
 namespace fw {
 

@@ -2,12 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "harness.hpp"
 
 namespace {
 
 using e2e::Host;
 using nlohmann::json;
+
+std::string read_proc(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The child process of `parent` whose command name is `name`, or -1.
+pid_t child_named(pid_t parent, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename().string();
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = read_proc(std::stoi(id), "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent_id = 0;
+        rest >> state >> parent_id;
+        if (parent_id == parent && read_proc(std::stoi(id), "comm").starts_with(name)) return std::stoi(id);
+    }
+    return -1;
+}
+
+bool has_render_node() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
 
 TEST(Startup, ShowsWindowMainWithItsPage) {
     Host host;
@@ -19,6 +56,27 @@ TEST(Startup, ShowsWindowMainWithItsPage) {
     EXPECT_EQ(window["height"], 840);
     EXPECT_EQ(host.eval("return document.title;"), "Tovrandel");
     EXPECT_EQ(host.eval("return document.documentElement.lang;"), "en");
+}
+
+// Drawn in software, the window's process has no use for a GL driver; the page's own process still
+// loads its driver, and the environment it starts with is the program's own.
+TEST(Startup, WithoutAGpuTheWindowsProcessLoadsNoGlDriverAndTheEnginesProcessesDo) {
+    if (has_render_node()) GTEST_SKIP() << "a GPU render node is present";
+    e2e::HostOptions options;
+    options.environment["GDK_GL"] = "gles";
+    Host host(std::move(options));
+    host.wait_for_page();
+    const std::string maps = read_proc(host.pid(), "maps");
+    EXPECT_EQ(maps.find("_dri.so"), std::string::npos);
+    EXPECT_EQ(maps.find("libLLVM"), std::string::npos);
+
+    const pid_t web = child_named(host.pid(), "WebKitWebProces");
+    ASSERT_GT(web, 0);
+    EXPECT_NE(read_proc(web, "maps").find("_dri.so"), std::string::npos);
+    std::string environment = read_proc(web, "environ");
+    std::replace(environment.begin(), environment.end(), '\0', '\n');
+    EXPECT_NE(environment.find("\nGDK_GL=gles\n"), std::string::npos);
+    EXPECT_EQ(environment.find("__EGL_VENDOR_LIBRARY_FILENAMES="), std::string::npos);
 }
 
 TEST(Startup, ArgumentsChangeNothing) {

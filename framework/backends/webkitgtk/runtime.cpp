@@ -4,6 +4,7 @@
 
 #include "app_core.hpp"
 #include "fw/facilities/core.hpp"
+#include "software_rendering.hpp"
 
 namespace fw {
 
@@ -144,7 +145,11 @@ std::vector<std::string> Builder::facility_names() const {
 Result<App> Builder::build(Context context) && {
     if (!context.runtime_authority) return err("the context has no runtime authority");
     if (!context.assets) return err("the context has no asset source");
-    if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialise GTK: cannot open the display");
+    {
+        std::optional<platform::NoGlDriverHere> no_gl;
+        if (platform::renders_in_software()) no_gl.emplace();
+        if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialise GTK: cannot open the display");
+    }
 
     auto core = std::make_shared<AppCore>();
     core->context = std::move(context);

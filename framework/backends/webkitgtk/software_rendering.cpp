@@ -82,4 +82,21 @@ SoftwareBufferScope::~SoftwareBufferScope() {
     if (set_) unsetenv(kNoBufferSharing);
 }
 
+NoGlDriverHere::NoGlDriverHere() {
+    // The toolkit reads its GL switch when it opens the display; the EGL stack reads its list of
+    // drivers at its first call, made here while the list names none.
+    const std::pair<const char*, const char*> settings[] = {{"GDK_GL", "disable"},
+                                                            {"__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null"}};
+    for (const auto& [name, value] : settings) {
+        const char* present = std::getenv(name);
+        saved_.emplace_back(name, present ? std::optional<std::string>(present) : std::nullopt);
+        setenv(name, value, 1);
+    }
+    eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+}
+
+NoGlDriverHere::~NoGlDriverHere() {
+    for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+}
+
 }  // namespace fw::platform

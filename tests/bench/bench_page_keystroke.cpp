@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,12 +64,14 @@ const texts = [];
 for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
 for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
 const list = document.querySelector('section[data-view]');
-const extraCss = )" + nlohmann::json(extra_css).dump() + R"(;
+const extraCss = )" +
+           nlohmann::json(extra_css).dump() + R"(;
 if (extraCss) { const style = document.createElement('style'); style.textContent = extraCss; document.head.append(style); }
 const work = [];
 const parts = [];
 let forced = 0;
-if ()" + std::string(breakdown ? "true" : "false") + R"() {
+if ()" + std::string(breakdown ? "true" : "false") +
+           R"() {
   // Box reads force style and layout: their time is counted as style and layout, not as script.
   const original = Element.prototype.getBoundingClientRect;
   Element.prototype.getBoundingClientRect = function () { const t = performance.now(); const r = original.call(this); forced += performance.now() - t; return r; };
@@ -139,7 +141,8 @@ int main() {
                              host.standard_error().c_str());
                 return 1;
             }
-            if (const char* pause = std::getenv("KEYSTROKE_PAUSE_S")) std::this_thread::sleep_for(std::chrono::seconds(std::atoi(pause)));
+            if (const char* pause = std::getenv("KEYSTROKE_PAUSE_S"))
+                std::this_thread::sleep_for(std::chrono::seconds(std::atoi(pause)));
             const nlohmann::json result = host.eval(typing_script(kRounds, records, extra_css, breakdown));
             if (!result["lastFound"].get<bool>()) {
                 std::fprintf(stderr, "the search did not find the last of %zu records\n", records);

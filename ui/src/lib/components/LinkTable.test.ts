@@ -53,7 +53,16 @@ describe('LinkTable', () => {
 		const titles = within(row('f'))
 			.getAllByRole('button')
 			.map((b) => b.getAttribute('title'));
-		expect(titles).toEqual(['お気に入りに追加', 'ピン留め', '編集', 'コピー', 'ターミナル', null, 'フォルダを開く', null]);
+		expect(titles).toEqual([
+			'お気に入りに追加',
+			'ピン留め',
+			'編集',
+			'コピー',
+			'ターミナル',
+			null,
+			'フォルダを開く',
+			null
+		]);
 	});
 
 	it('shows a group by its member count, counting ids of removed records too', () => {

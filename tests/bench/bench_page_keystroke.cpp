@@ -95,7 +95,7 @@ const type = async (text) => {
     channel.port2.postMessage(null);
   }));
   const end = performance.now();
-  parts.push([end - start, scripted - start - forced, laidOut - scripted + forced, frameStart - laidOut, end - frameStart]);
+  parts.push([end - start, scripted - start - forced, laidOut - scripted + forced, frameStart - laidOut, end - frameStart, text.length]);
   return end - start;
 };
 const times = [];
@@ -159,8 +159,9 @@ int main() {
                 auto parts = result["parts"].get<std::vector<std::vector<double>>>();
                 std::sort(parts.begin(), parts.end(), [](auto& a, auto& b) { return a[0] > b[0]; });
                 for (std::size_t i = 0; i < std::min<std::size_t>(6, parts.size()); ++i)
-                    std::printf("   slow: total %5.1f script %5.1f style+layout %5.1f wait %5.1f frame %5.1f\n",
-                                parts[i][0], parts[i][1], parts[i][2], parts[i][3], parts[i][4]);
+                    std::printf(
+                        "   slow: total %5.1f script %5.1f style+layout %5.1f wait %5.1f frame %5.1f letters %2.0f\n",
+                        parts[i][0], parts[i][1], parts[i][2], parts[i][3], parts[i][4], parts[i][5]);
             }
             std::fflush(stdout);
         }

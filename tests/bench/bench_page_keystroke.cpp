@@ -10,10 +10,16 @@
 // view, so the figure is the filter and sort of all records plus the drawing of one window of rows.
 //
 // Run as: dbus-run-session -- xvfb-run -a bench_page_keystroke
+// For profiling: KEYSTROKE_VIEWS=table (or grid) runs one view; KEYSTROKE_BREAKDOWN=1 prints the slowest
+// keystrokes split into script, style and layout, the wait for the frame and the frame itself (paint);
+// KEYSTROKE_CSS adds a style sheet to the page (to try what a rule costs); KEYSTROKE_PAUSE_S waits before
+// typing (to attach the engine's remote inspector).
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,7 +50,7 @@ const std::string kDrawnRows = "document.querySelectorAll('section[data-view] [d
 
 // Types the query into the search field and erases it again; answers the milliseconds per keystroke,
 // and whether a search for the last record's name finds it (all records were loaded).
-std::string typing_script(int rounds, std::size_t records) {
+std::string typing_script(int rounds, std::size_t records, const std::string& extra_css, bool breakdown) {
     return R"(
 const field = document.querySelector('#search');
 const rendered = () => new Promise((done) => requestAnimationFrame(() => {
@@ -58,17 +64,39 @@ const texts = [];
 for (let n = 1; n <= query.length; ++n) texts.push(query.slice(0, n));
 for (let n = query.length - 1; n >= 0; --n) texts.push(query.slice(0, n));
 const list = document.querySelector('section[data-view]');
+const extraCss = )" +
+           nlohmann::json(extra_css).dump() + R"(;
+if (extraCss) { const style = document.createElement('style'); style.textContent = extraCss; document.head.append(style); }
 const work = [];
+const parts = [];
+let forced = 0;
+if ()" + std::string(breakdown ? "true" : "false") +
+           R"() {
+  // Box reads force style and layout: their time is counted as style and layout, not as script.
+  const original = Element.prototype.getBoundingClientRect;
+  Element.prototype.getBoundingClientRect = function () { const t = performance.now(); const r = original.call(this); forced += performance.now() - t; return r; };
+}
 const type = async (text) => {
   await rendered();
+  forced = 0;
   const start = performance.now();
   field.value = text;
   field.dispatchEvent(new InputEvent('input', { bubbles: true }));
   await Promise.resolve();
+  const scripted = performance.now();
   list.getBoundingClientRect();  // style and layout now, so that they count as the keystroke's work
-  work.push(performance.now() - start);
-  await rendered();
-  return performance.now() - start;
+  const laidOut = performance.now();
+  work.push(laidOut - start);
+  let frameStart = 0;
+  await new Promise((done) => requestAnimationFrame(() => {
+    frameStart = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => done();
+    channel.port2.postMessage(null);
+  }));
+  const end = performance.now();
+  parts.push([end - start, scripted - start - forced, laidOut - scripted + forced, frameStart - laidOut, end - frameStart, text.length]);
+  return end - start;
 };
 const times = [];
 for (let round = 0; round < )" +
@@ -80,7 +108,7 @@ const last = )" +
 await type('Link number ' + last);
 const lastFound = document.querySelector('section[data-view] [data-id="id-' + last + '"]') !== null;
 await type('');
-return { times, work, lastFound };
+return { times, work, lastFound, parts };
 )";
 }
 
@@ -92,11 +120,17 @@ double percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 int main() {
+    const char* css_env = std::getenv("KEYSTROKE_CSS");
+    const std::string extra_css = css_env ? css_env : "";
+    const char* views_env = std::getenv("KEYSTROKE_VIEWS");
+    const std::string views = views_env ? views_env : "table,grid";
+    const bool breakdown = std::getenv("KEYSTROKE_BREAKDOWN") != nullptr;
     std::printf("%-34s %8s %11s %11s %11s  %s\n", "search keystroke", "records", "median ms", "p90 ms", "max ms",
                 "goal");
     std::fflush(stdout);  // before the host is forked, which would print it again
     for (const char* view : {"table", "grid"})
         for (const std::size_t records : {1'000, 5'000}) {
+            if (views.find(view) == std::string::npos) continue;
             e2e::Host host(e2e::HostOptions::with_files(
                 {{"links.json", links_file(records)},
                  {"settings.json", std::string(R"({"settings": {"viewMode": ")") + view + R"("}})"}}));
@@ -107,7 +141,9 @@ int main() {
                              host.standard_error().c_str());
                 return 1;
             }
-            const nlohmann::json result = host.eval(typing_script(kRounds, records));
+            if (const char* pause = std::getenv("KEYSTROKE_PAUSE_S"))
+                std::this_thread::sleep_for(std::chrono::seconds(std::atoi(pause)));
+            const nlohmann::json result = host.eval(typing_script(kRounds, records, extra_css, breakdown));
             if (!result["lastFound"].get<bool>()) {
                 std::fprintf(stderr, "the search did not find the last of %zu records\n", records);
                 return 1;
@@ -119,6 +155,14 @@ int main() {
                         percentile(work, 0.9), percentile(work, 1.0), "p90 <= 16");
             std::printf("%-34s %8zu %11.1f %11.1f %11.1f  %s\n", (std::string(view) + " to its painted frame").c_str(),
                         records, percentile(times, 0.5), percentile(times, 0.9), percentile(times, 1.0), "max <= 33");
+            if (breakdown) {
+                auto parts = result["parts"].get<std::vector<std::vector<double>>>();
+                std::sort(parts.begin(), parts.end(), [](auto& a, auto& b) { return a[0] > b[0]; });
+                for (std::size_t i = 0; i < std::min<std::size_t>(6, parts.size()); ++i)
+                    std::printf(
+                        "   slow: total %5.1f script %5.1f style+layout %5.1f wait %5.1f frame %5.1f letters %2.0f\n",
+                        parts[i][0], parts[i][1], parts[i][2], parts[i][3], parts[i][4], parts[i][5]);
+            }
             std::fflush(stdout);
         }
     return 0;

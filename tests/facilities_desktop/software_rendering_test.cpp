@@ -1,4 +1,4 @@
-// How the backend tells a software rasteriser, and the engine variable it sets for the web context.
+// How the backend tells a software rasteriser, and the environment it sets for the engine and the toolkit.
 
 #include "software_rendering.hpp"
 
@@ -9,9 +9,10 @@
 
 namespace {
 
+using fw::platform::EnvironmentScope;
 using fw::platform::is_software_driver;
+using fw::platform::no_buffer_sharing_in_software;
 using fw::platform::renders_in_software;
-using fw::platform::SoftwareBufferScope;
 
 constexpr const char* kVariable = "WEBKIT_DISABLE_DMABUF_RENDERER";
 
@@ -30,7 +31,7 @@ TEST(SoftwareRendering, KnowsTheSoftwareDriversByName) {
 TEST(SoftwareRendering, TheBufferScopeSetsTheVariableOnlyWhileItLives) {
     unsetenv(kVariable);
     {
-        SoftwareBufferScope scope;
+        const auto scope = no_buffer_sharing_in_software();
         EXPECT_EQ(value_of(kVariable), renders_in_software() ? "1" : "<unset>");
     }
     // Programs started later do not inherit it.
@@ -40,11 +41,24 @@ TEST(SoftwareRendering, TheBufferScopeSetsTheVariableOnlyWhileItLives) {
 TEST(SoftwareRendering, TheBufferScopeLeavesAValueTheUserSet) {
     setenv(kVariable, "0", 1);
     {
-        SoftwareBufferScope scope;
+        const auto scope = no_buffer_sharing_in_software();
         EXPECT_EQ(value_of(kVariable), "0");
     }
     EXPECT_EQ(value_of(kVariable), "0");
     unsetenv(kVariable);
+}
+
+TEST(SoftwareRendering, AnEnvironmentScopePutsBackWhatWasThere) {
+    setenv("TOVRANDEL_TEST_SET", "user", 1);
+    unsetenv("TOVRANDEL_TEST_UNSET");
+    {
+        EnvironmentScope scope({{"TOVRANDEL_TEST_SET", "inside"}, {"TOVRANDEL_TEST_UNSET", "inside"}});
+        EXPECT_EQ(value_of("TOVRANDEL_TEST_SET"), "inside");
+        EXPECT_EQ(value_of("TOVRANDEL_TEST_UNSET"), "inside");
+    }
+    EXPECT_EQ(value_of("TOVRANDEL_TEST_SET"), "user");
+    EXPECT_EQ(value_of("TOVRANDEL_TEST_UNSET"), "<unset>");
+    unsetenv("TOVRANDEL_TEST_SET");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool is_app_address(const AppCore& app, std::string_view address) {
 void register_app_scheme(AppCore& app) {
     const char* scheme = app.context.config.page_names.scheme.c_str();
     {
-        platform::SoftwareBufferScope buffers;
+        const auto buffers = platform::no_buffer_sharing_in_software();
         app.web_context = webkit_web_context_new();
     }
     // One window needs one web process. The document-browser model keeps a small memory cache, so a

@@ -146,8 +146,7 @@ Result<App> Builder::build(Context context) && {
     if (!context.runtime_authority) return err("the context has no runtime authority");
     if (!context.assets) return err("the context has no asset source");
     {
-        std::optional<platform::NoGlDriverHere> no_gl;
-        if (platform::renders_in_software()) no_gl.emplace();
+        const auto no_gl = platform::no_gl_driver_in_software();
         if (!gtk_init_check(nullptr, nullptr)) return err("failed to initialise GTK: cannot open the display");
     }
 

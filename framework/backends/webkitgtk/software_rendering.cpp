@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fw::platform {
 namespace {
@@ -70,33 +71,33 @@ bool renders_in_software() {
     return software;
 }
 
-namespace {
-constexpr const char* kNoBufferSharing = "WEBKIT_DISABLE_DMABUF_RENDERER";
-}  // namespace
-
-SoftwareBufferScope::SoftwareBufferScope() {
-    if (renders_in_software() && !std::getenv(kNoBufferSharing)) set_ = setenv(kNoBufferSharing, "1", 0) == 0;
+EnvironmentScope::EnvironmentScope(std::initializer_list<Setting> settings) {
+    for (const auto& setting : settings) {
+        const char* present = std::getenv(setting.name);
+        if (present && setting.keep_user_value) continue;
+        saved_.emplace_back(setting.name, present ? std::optional<std::string>(present) : std::nullopt);
+        setenv(setting.name, setting.value, 1);
+    }
 }
 
-SoftwareBufferScope::~SoftwareBufferScope() {
-    if (set_) unsetenv(kNoBufferSharing);
+EnvironmentScope::EnvironmentScope(EnvironmentScope&& other) noexcept : saved_(std::exchange(other.saved_, {})) {}
+
+EnvironmentScope::~EnvironmentScope() {
+    for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }
 
-NoGlDriverHere::NoGlDriverHere() {
+std::optional<EnvironmentScope> no_buffer_sharing_in_software() {
+    if (!renders_in_software()) return std::nullopt;
+    return EnvironmentScope({{"WEBKIT_DISABLE_DMABUF_RENDERER", "1", true}});
+}
+
+std::optional<EnvironmentScope> no_gl_driver_in_software() {
+    if (!renders_in_software()) return std::nullopt;
     // The toolkit reads its GL switch when it opens the display; the EGL stack reads its list of
     // drivers at its first call, made here while the list names none.
-    const std::pair<const char*, const char*> settings[] = {{"GDK_GL", "disable"},
-                                                            {"__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null"}};
-    for (const auto& [name, value] : settings) {
-        const char* present = std::getenv(name);
-        saved_.emplace_back(name, present ? std::optional<std::string>(present) : std::nullopt);
-        setenv(name, value, 1);
-    }
+    EnvironmentScope scope({{"GDK_GL", "disable"}, {"__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null"}});
     eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-}
-
-NoGlDriverHere::~NoGlDriverHere() {
-    for (const auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    return scope;
 }
 
 }  // namespace fw::platform

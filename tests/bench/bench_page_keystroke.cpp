@@ -53,9 +53,11 @@ const std::string kDrawnRows = "document.querySelectorAll('section[data-view] [d
 std::string typing_script(int rounds, std::size_t records, const std::string& extra_css, bool breakdown) {
     return R"(
 const field = document.querySelector('#search');
+// Resolves after the next frame has been drawn, with the moment that frame began.
 const rendered = () => new Promise((done) => requestAnimationFrame(() => {
+  const frameStart = performance.now();
   const channel = new MessageChannel();
-  channel.port1.onmessage = () => done();
+  channel.port1.onmessage = () => done(frameStart);
   channel.port2.postMessage(null);
 }));
 const query = )" +
@@ -87,13 +89,7 @@ const type = async (text) => {
   list.getBoundingClientRect();  // style and layout now, so that they count as the keystroke's work
   const laidOut = performance.now();
   work.push(laidOut - start);
-  let frameStart = 0;
-  await new Promise((done) => requestAnimationFrame(() => {
-    frameStart = performance.now();
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => done();
-    channel.port2.postMessage(null);
-  }));
+  const frameStart = await rendered();
   const end = performance.now();
   parts.push([end - start, scripted - start - forced, laidOut - scripted + forced, frameStart - laidOut, end - frameStart, text.length]);
   return end - start;
